@@ -1,0 +1,53 @@
+// What makes the machine model visible and live: a window, a terminal, or a
+// test harness. The model calls its host at a few points only; the host
+// answers with keystrokes in the keyboard buffer and, to end the program at
+// once, a ProgramEnd.
+#pragma once
+
+#include <string>
+
+#include "platform/clock.h"
+
+namespace platform {
+
+class Machine;
+class ConsoleSink;
+
+// Ends the run at once with this exit status. Thrown by the platform (a
+// closed window, a signal, a break, a graphics error) and caught only by the
+// entry that started the run, so that everything on the way unwinds.
+struct ProgramEnd {
+  int status;
+};
+
+// Exit statuses the platform ends a program with.
+namespace status {
+constexpr int graphicserror = 255;
+constexpr int interrupted = 130;  // a break or a closed window, as shells report SIGINT
+constexpr int signalbase = 128;
+}  // namespace status
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Graphics set-up: show the 640x480 screen. False, with the reason, when it cannot.
+  virtual bool opendisplay(std::string& why) = 0;
+  // Graphics left: the text screen comes back.
+  virtual void closedisplay() = 0;
+
+  // Emulated time has passed the start of a vertical retrace: show what changed,
+  // take input, let real time catch up with machine.clock.
+  virtual void sync(Machine& machine) = 0;
+  // A keystroke test: take input that has arrived, without waiting.
+  virtual void poll(Machine& machine) = 0;
+  // A console read with nothing waiting: let time pass until input arrives.
+  virtual void waitforkey(Machine& machine) = 0;
+
+  // Where the text console shows, and what it is like at program start.
+  virtual ConsoleSink& terminal() = 0;
+  virtual int terminalrows() const = 0;
+  virtual std::uint8_t startattribute() const = 0;
+};
+
+}  // namespace platform

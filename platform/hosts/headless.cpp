@@ -1,0 +1,54 @@
+#include "platform/hosts/headless.h"
+
+#include <algorithm>
+
+#include "platform/machine.h"
+
+namespace platform {
+
+void HeadlessHost::schedule(Event e) {
+  script_.insert(std::upper_bound(script_.begin() + static_cast<std::ptrdiff_t>(next_), script_.end(), e,
+                                  [](const Event& a, const Event& b) { return a.when < b.when; }),
+                 e);
+}
+
+void HeadlessHost::press(nanoseconds when, Keystroke k) { schedule({when, k, false}); }
+void HeadlessHost::pressbreak(nanoseconds when) { schedule({when, {}, true}); }
+
+bool HeadlessHost::opendisplay(std::string& why) {
+  if (!options_.displayworks) {
+    why = options_.displayfailure;
+    return false;
+  }
+  displayopen_ = true;
+  ++opens_;
+  return true;
+}
+
+void HeadlessHost::deliver(Machine& machine) {
+  const nanoseconds now = machine.clock.now();
+  for (; next_ < script_.size() && script_[next_].when <= now; ++next_) {
+    if (script_[next_].isbreak)
+      machine.keyboard.pressbreak();
+    else
+      machine.keyboard.press(script_[next_].key);
+  }
+  if (endtime_ >= 0 && now >= endtime_) throw ProgramEnd{endstatus_};
+}
+
+void HeadlessHost::sync(Machine& machine) {
+  deliver(machine);
+  if (displayopen_ && framesink_ && !machine.vga.changedrows().empty())
+    framesink_(machine.clock.now(), machine.vga.scanout());
+}
+
+void HeadlessHost::poll(Machine& machine) { deliver(machine); }
+
+void HeadlessHost::waitforkey(Machine& machine) {
+  // Nobody is left to type: the run ends as if the window had been closed.
+  if (next_ >= script_.size()) throw ProgramEnd{status::interrupted};
+  machine.clock.advanceto(script_[next_].when);
+  deliver(machine);
+}
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+// A host without a window, for tests, tools and benchmarks: virtual time runs
+// as fast as the CPU allows, keystrokes arrive at scripted machine times, and
+// each frame the display would show can be captured with its time stamp.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+
+namespace platform {
+
+class HeadlessHost final : public Host {
+ public:
+  struct Options {
+    bool displayworks = true;
+    std::string displayfailure = "no display in this test";
+    int rows = text::defaultrows;
+    std::uint8_t startattribute = text::lightgreyonblack;
+  };
+  // A presented frame: 640x480 colour indices at a machine time.
+  using FrameSink = std::function<void(nanoseconds when, const std::uint8_t* indices)>;
+
+  HeadlessHost() : HeadlessHost(Options{}) {}
+  explicit HeadlessHost(Options options) : options_(std::move(options)) {}
+
+  // Script input: the keystroke enters the buffer at the first sync or keystroke
+  // test at or after `when`.
+  void press(nanoseconds when, Keystroke k);
+  void pressbreak(nanoseconds when);
+  // Frames are handed over whenever the screen changed since the last one, at
+  // the retrace that follows the change.
+  void onframe(FrameSink sink) { framesink_ = std::move(sink); }
+  // Ends the run with this status once machine time reaches `when`.
+  void endat(nanoseconds when, int status) { endtime_ = when, endstatus_ = status; }
+
+  bool displayopen() const { return displayopen_; }
+  int displayopens() const { return opens_; }
+
+  bool opendisplay(std::string& why) override;
+  void closedisplay() override { displayopen_ = false; }
+  void sync(Machine& machine) override;
+  void poll(Machine& machine) override;
+  void waitforkey(Machine& machine) override;
+  ConsoleSink& terminal() override { return sink_; }
+  int terminalrows() const override { return options_.rows; }
+  std::uint8_t startattribute() const override { return options_.startattribute; }
+
+ private:
+  struct Event {
+    nanoseconds when;
+    Keystroke key;
+    bool isbreak;
+  };
+  void schedule(Event e);
+  void deliver(Machine& machine);
+
+  Options options_;
+  std::vector<Event> script_;  // in time order
+  std::size_t next_ = 0;
+  FrameSink framesink_;
+  ConsoleSink sink_;
+  bool displayopen_ = false;
+  int opens_ = 0;
+  nanoseconds endtime_ = -1;
+  int endstatus_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#include "platform/hosts/scaler.h"
+
+#include <algorithm>
+
+#include "platform/vga.h"
+
+namespace platform {
+
+Viewport fitscreen(int windowwidth, int windowheight) {
+  Viewport view;
+  view.scale = std::max(1, std::min(windowwidth / vga::width, windowheight / vga::height));
+  view.x = (windowwidth - vga::width * view.scale) / 2;
+  view.y = (windowheight - vga::height * view.scale) / 2;
+  return view;
+}
+
+void drawrows(const std::uint8_t* indices, int first, int last, const std::array<std::uint32_t, 16>& colours,
+              std::uint32_t* pixels, int pitchpixels, int windowwidth, int windowheight, const Viewport& view,
+              int rect[4]) {
+  const int s = view.scale;
+  const int x0 = std::max(0, view.x), x1 = std::min(windowwidth, view.x + vga::width * s);
+  const int y0 = std::max(0, view.y + first * s), y1 = std::min(windowheight, view.y + (last + 1) * s);
+  rect[0] = x0, rect[1] = y0, rect[2] = std::max(0, x1 - x0), rect[3] = std::max(0, y1 - y0);
+  for (int wy = y0; wy < y1; ++wy) {
+    const std::uint8_t* row = indices + static_cast<std::size_t>((wy - view.y) / s) * vga::width;
+    std::uint32_t* out = pixels + static_cast<std::size_t>(wy) * pitchpixels;
+    if (wy > y0 && (wy - view.y) % s != 0) {  // a repeat of the window row above
+      std::copy(out - pitchpixels + x0, out - pitchpixels + x1, out + x0);
+      continue;
+    }
+    for (int wx = x0; wx < x1; ++wx) out[wx] = colours[row[(wx - view.x) / s] & 0x0F];
+  }
+}
+
+void drawborder(std::uint32_t fill, std::uint32_t* pixels, int pitchpixels, int windowwidth, int windowheight,
+                const Viewport& view) {
+  const int x0 = std::max(0, view.x), x1 = std::min(windowwidth, view.x + vga::width * view.scale);
+  const int y0 = std::max(0, view.y), y1 = std::min(windowheight, view.y + vga::height * view.scale);
+  for (int wy = 0; wy < windowheight; ++wy) {
+    std::uint32_t* out = pixels + static_cast<std::size_t>(wy) * pitchpixels;
+    if (wy < y0 || wy >= y1) {
+      std::fill(out, out + windowwidth, fill);
+    } else {
+      std::fill(out, out + x0, fill);
+      std::fill(out + x1, out + windowwidth, fill);
+    }
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,112 @@
+#include "platform/hosts/terminal.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+namespace platform {
+namespace {
+// ANSI colour number for each of the PC's first eight colours.
+constexpr std::array<int, 8> ansicolour = {0, 4, 2, 6, 1, 5, 3, 7};
+}  // namespace
+
+TerminalSink::TerminalSink(int fd) : fd_(fd), terminal_(isatty(fd) == 1) {
+  winsize size{};
+  if (terminal_ && ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) rows_ = size.ws_row;
+}
+
+TerminalSink::~TerminalSink() { finish(); }
+
+std::string TerminalSink::sgr(std::uint8_t attribute) {
+  const int fg = attribute & 0x0F, bg = (attribute >> 4) & 0x07;
+  std::string s = "\x1b[0;";
+  if (attribute & 0x80) s += "5;";
+  s += std::to_string((fg & 8 ? 90 : 30) + ansicolour[fg & 7]) + ";" + std::to_string(40 + ansicolour[bg]) + "m";
+  return s;
+}
+
+void TerminalSink::cleared() {
+  if (!terminal_) return;
+  out_ += "\x1b[0m\x1b[2J\x1b[H";
+  row_ = column_ = 0;
+  attribute_ = -1;
+  send();
+}
+
+void TerminalSink::moveto(int row, int column) {
+  if (row == row_ && column == column_) return;
+  out_ += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+  row_ = row;
+  column_ = column;
+}
+
+void TerminalSink::put(int row, int column, char c, std::uint8_t attribute) {
+  if (!terminal_) {
+    if (row != pendingrow_) emitrow();
+    pendingrow_ = row;
+    if (static_cast<int>(pending_.size()) <= column) pending_.resize(column + 1, ' ');
+    pending_[column] = c;
+    return;
+  }
+  moveto(row, column);
+  if (attribute != attribute_) out_ += sgr(attribute);
+  attribute_ = attribute;
+  out_ += c;
+  ++column_;
+  // Past the last column a terminal's own cursor position is uncertain (it
+  // may wait to wrap, or be wider than 80 columns): place it afresh next time.
+  if (column_ >= text::columns) row_ = column_ = -1;
+}
+
+void TerminalSink::scrolled(std::uint8_t fill) {
+  if (!terminal_) {
+    if (pendingrow_ >= 0) --pendingrow_;
+    return;
+  }
+  // A line feed on the bottom row scrolls the terminal, and the new row takes
+  // the background of the attribute in effect.
+  moveto(rows_ - 1, 0);
+  out_ += sgr(fill) + "\n";
+  attribute_ = fill;
+  row_ = column_ = -1;
+}
+
+void TerminalSink::cursor(int row, int column) {
+  if (!terminal_) return;
+  moveto(row, column);
+  send();
+}
+
+void TerminalSink::emitrow() {
+  if (pendingrow_ < 0) return;
+  out_ += pending_ + "\n";
+  pending_.clear();
+  pendingrow_ = -1;
+  send();
+}
+
+void TerminalSink::finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (terminal_)
+    out_ += "\x1b[0m\x1b[?25h";
+  else
+    emitrow();
+  send();
+}
+
+void TerminalSink::send() {
+  // A closed or broken output loses the text but never stops the program.
+  std::size_t done = 0;
+  while (done < out_.size()) {
+    const ssize_t n = ::write(fd_, out_.data() + done, out_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  out_.clear();
+}
+
+}  // namespace platform

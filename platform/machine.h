@@ -1,0 +1,47 @@
+// The PC the show runs on: its parts wired together, and the host that makes
+// it visible. The platform's free functions (bgi.h, conio.h, dos.h) act on the
+// machine that is current, as the period libraries acted on the one PC.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/vga.h"
+
+namespace platform {
+
+class Machine final : ClockListener {
+ public:
+  explicit Machine(Host& host);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  Host& host;
+  Clock clock;
+  Vga vga{clock};
+  Keyboard keyboard;
+  Console console;
+  Graphics graphics{vga, clock, console, host};
+
+ private:
+  void retracepassed(nanoseconds) override { host.sync(*this); }
+};
+
+// Makes a machine the current one for as long as the scope lives.
+class CurrentMachine {
+ public:
+  explicit CurrentMachine(Machine& machine);
+  ~CurrentMachine();
+  CurrentMachine(const CurrentMachine&) = delete;
+  CurrentMachine& operator=(const CurrentMachine&) = delete;
+
+ private:
+  Machine* previous_;
+};
+
+Machine& currentmachine();
+
+}  // namespace platform

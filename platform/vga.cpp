@@ -1,0 +1,149 @@
+#include "platform/vga.h"
+
+#include <bit>
+
+namespace platform {
+
+using namespace vga;
+
+// DAC values 0x00, 0x2A, 0x15, 0x3F widened from 6 to 8 bits (v << 2 | v >> 4).
+constexpr std::uint8_t o = 0x00, a = 0xAA, h = 0x55, f = 0xFF;
+const std::array<Rgb, 16> vga::palette = {{
+    {o, o, o}, {o, o, a}, {o, a, o}, {o, a, a},   // black, blue, green, cyan
+    {a, o, o}, {a, o, a}, {a, h, o}, {a, a, a},   // red, magenta, brown, light grey
+    {h, h, h}, {h, h, f}, {h, f, h}, {h, f, f},   // dark grey, light blue, light green, light cyan
+    {f, h, h}, {f, h, f}, {f, f, h}, {f, f, f},   // light red, light magenta, yellow, white
+}};
+
+void Vga::setmode12h() {
+  for (auto& plane : planes_) plane.fill(0);
+  latch_.fill(0);
+  mapmask_ = 0x0F;
+  gc_.fill(0);
+  gc_[gccolordontcare] = 0x0F;
+  gc_[gcbitmask] = 0xFF;
+  frame_.fill(0);
+  markallchanged();
+}
+
+std::uint8_t Vga::read(std::uint16_t offset) {
+  for (int p = 0; p < 4; ++p) latch_[p] = planes_[p][offset];
+  if (!(gc_[gcmode] & 0x08)) return latch_[gc_[gcreadmapselect] & 3];
+  // Read mode 1: a bit is set where the pixel's colour matches Color Compare in
+  // the planes that Color Don't Care selects.
+  std::uint8_t match = 0xFF;
+  for (int p = 0; p < 4; ++p) {
+    if (!(gc_[gccolordontcare] & (1 << p))) continue;
+    const std::uint8_t want = (gc_[gccolorcompare] & (1 << p)) ? 0xFF : 0x00;
+    match &= static_cast<std::uint8_t>(~(latch_[p] ^ want));
+  }
+  return match;
+}
+
+std::uint8_t Vga::combine(int plane, std::uint8_t data) const {
+  const std::uint8_t latch = latch_[plane];
+  switch ((gc_[gcdatarotate] >> 3) & 3) {
+    case 1: return data & latch;
+    case 2: return data | latch;
+    case 3: return data ^ latch;
+    default: return data;
+  }
+}
+
+void Vga::write(std::uint16_t offset, std::uint8_t value) {
+  const int mode = gc_[gcmode] & 3;
+  const auto rotated = std::rotr(value, gc_[gcdatarotate] & 7);
+  std::uint8_t mask = gc_[gcbitmask];
+  if (mode == 3) mask &= rotated;
+  for (int p = 0; p < 4; ++p) {
+    if (!(mapmask_ & (1 << p))) continue;
+    std::uint8_t& cell = planes_[p][offset];
+    if (mode == 1) {  // latch copy
+      cell = latch_[p];
+      continue;
+    }
+    const std::uint8_t bit = static_cast<std::uint8_t>(1 << p);
+    std::uint8_t data;
+    if (mode == 0)
+      data = (gc_[gcenablesetreset] & bit) ? ((gc_[gcsetreset] & bit) ? 0xFF : 0x00) : rotated;
+    else if (mode == 2)
+      data = (value & bit) ? 0xFF : 0x00;
+    else
+      data = (gc_[gcsetreset] & bit) ? 0xFF : 0x00;
+    data = combine(p, data);
+    cell = static_cast<std::uint8_t>((data & mask) | (latch_[p] & ~mask));
+  }
+  touch(offset);
+}
+
+void Vga::touch(std::uint16_t offset) {
+  const int row = offset / bytesperrow;
+  if (row >= height) return;  // off-screen memory is stored but never shown
+  if (dirty_.empty()) {
+    dirty_ = {row, row};
+  } else {
+    if (row < dirty_.first) dirty_.first = row;
+    if (row > dirty_.last) dirty_.last = row;
+  }
+}
+
+std::uint8_t Vga::inportb(std::uint16_t port) {
+  switch (port) {
+    case sequencerindex: return seqindex_;
+    case sequencerdata: return seqindex_ == seqmapmask ? mapmask_ : 0;
+    case graphicsindex: return gcindex_;
+    case graphicsdata: return gcindex_ < graphicsregistercount ? gc_[gcindex_] : 0;
+    case inputstatus1: {
+      const nanoseconds now = clock_.now();
+      std::uint8_t status = 0;
+      if (displaydisabled(now)) status |= statusdisplaydisabled;
+      if (invretrace(now)) status |= statusvretrace;
+      // A program that polls for retrace would read this port thousands of
+      // times until the beam gets there; the model spends that time in one step,
+      // so the next read finds the retrace begun and the host can sleep.
+      else clock_.advanceto(nextvretrace(now));
+      return status;
+    }
+    default: return 0xFF;  // nothing answers on the bus
+  }
+}
+
+void Vga::outportb(std::uint16_t port, std::uint8_t value) {
+  switch (port) {
+    case sequencerindex: seqindex_ = value; break;
+    case sequencerdata:
+      if (seqindex_ == seqmapmask) mapmask_ = value & 0x0F;
+      break;
+    case graphicsindex: gcindex_ = value; break;
+    case graphicsdata:
+      if (gcindex_ < graphicsregistercount) gc_[gcindex_] = value;
+      break;
+    default: break;
+  }
+}
+
+std::uint8_t Vga::pixel(int x, int y) const {
+  const int offset = y * bytesperrow + x / 8;
+  const int shift = 7 - x % 8;
+  std::uint8_t colour = 0;
+  for (int p = 0; p < 4; ++p) colour |= static_cast<std::uint8_t>(((planes_[p][offset] >> shift) & 1) << p);
+  return colour;
+}
+
+const std::uint8_t* Vga::scanout() {
+  for (int y = dirty_.first; y <= dirty_.last; ++y) {
+    std::uint8_t* out = &frame_[static_cast<std::size_t>(y) * width];
+    for (int b = 0; b < bytesperrow; ++b) {
+      const int offset = y * bytesperrow + b;
+      const unsigned p0 = planes_[0][offset], p1 = planes_[1][offset];
+      const unsigned p2 = planes_[2][offset], p3 = planes_[3][offset];
+      for (int bit = 7; bit >= 0; --bit)
+        *out++ = static_cast<std::uint8_t>(((p0 >> bit) & 1) | (((p1 >> bit) & 1) << 1) |
+                                           (((p2 >> bit) & 1) << 2) | (((p3 >> bit) & 1) << 3));
+    }
+  }
+  dirty_ = {};
+  return frame_.data();
+}
+
+}  // namespace platform

@@ -1,0 +1,9 @@
+// The whole show, from graphics set-up to the closing credits.
+#pragma once
+
+// The picture file, looked up in the current directory.
+extern const char picturename[];
+
+// Runs the show once; the result is the program's exit status: 0 when all
+// went well, 1 when the picture file could not be opened or read.
+int runshow();
