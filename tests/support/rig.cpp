@@ -1,0 +1,58 @@
+#include "tests/support/rig.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+
+#include "platform/bgi.h"
+#include "tools/png.h"
+
+namespace testing_support {
+
+void Rig::entergraphics() {
+  int driver = platform::bgi::vgadriver, mode = platform::bgi::vgahi;
+  registerbgidriver(&egavgadriver);
+  initgraph(&driver, &mode, "");
+}
+
+std::vector<std::uint8_t> Rig::screen() const {
+  std::vector<std::uint8_t> out(platform::vga::width * platform::vga::height);
+  for (int y = 0; y < platform::vga::height; ++y)
+    for (int x = 0; x < platform::vga::width; ++x) out[y * platform::vga::width + x] = at(x, y);
+  return out;
+}
+
+ScratchDirectory::ScratchDirectory() : previous_(std::filesystem::current_path()) {
+  std::random_device random;
+  path_ = std::filesystem::temp_directory_path() / ("af-zirud-test-" + std::to_string(getpid()) + "-" +
+                                                   std::to_string(random()));
+  std::filesystem::create_directories(path_);
+  std::filesystem::current_path(path_);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::filesystem::current_path(previous_);
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void ScratchDirectory::write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+  std::ofstream out(path_ / name, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> picturebytes(const std::vector<std::uint8_t>& codes) {
+  std::vector<std::uint8_t> bytes(128, 0);
+  bytes.insert(bytes.end(), codes.begin(), codes.end());
+  return bytes;
+}
+
+std::string savepng(const std::vector<std::uint8_t>& indices, const std::string& name) {
+  const std::string path = std::filesystem::temp_directory_path() / (name + ".actual.png");
+  tools::writeindexedpng(path, indices);
+  return path;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,46 @@
+// A machine on the headless host, current for the test's lifetime, with
+// helpers to look at its screen and to give it a picture file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/hosts/headless.h"
+#include "platform/machine.h"
+
+namespace testing_support {
+
+struct Rig {
+  explicit Rig(platform::HeadlessHost::Options options = {}) : host(std::move(options)) {}
+  platform::HeadlessHost host;
+  platform::Machine machine{host};
+  platform::CurrentMachine current{machine};
+
+  // Registers the driver and enters 640x480 graphics.
+  void entergraphics();
+  std::uint8_t at(int x, int y) const { return machine.vga.pixel(x, y); }
+  // The screen as 640x480 indices.
+  std::vector<std::uint8_t> screen() const;
+};
+
+// A fresh directory that is the current one for the object's lifetime.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  const std::filesystem::path& path() const { return path_; }
+  void write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
+
+ private:
+  std::filesystem::path path_, previous_;
+};
+
+// A picture file: the 128-byte header (zeros) followed by `codes`.
+std::vector<std::uint8_t> picturebytes(const std::vector<std::uint8_t>& codes);
+
+// Writes a 640x480 index image as PNG beside the test's output, for a look
+// when a comparison fails; returns the path.
+std::string savepng(const std::vector<std::uint8_t>& indices, const std::string& name);
+
+}  // namespace testing_support
