@@ -1,0 +1,120 @@
+#include "tools/convert.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/vga.h"
+
+namespace tools {
+namespace {
+using platform::vga::palette;
+constexpr int W = platform::vga::width, H = platform::vga::height;
+
+struct Linear {
+  float r, g, b;
+};
+struct Lab {
+  float l, a, b;
+};
+
+float tolinear(std::uint8_t c) {
+  const float v = static_cast<float>(c) / 255.0f;
+  return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
+
+// Björn Ottosson's OKLab, from linear sRGB.
+Lab tolab(Linear c) {
+  const float l = std::cbrt(0.4122214708f * c.r + 0.5363325363f * c.g + 0.0514459929f * c.b);
+  const float m = std::cbrt(0.2119034982f * c.r + 0.6806995451f * c.g + 0.1073969566f * c.b);
+  const float s = std::cbrt(0.0883024619f * c.r + 0.2817188376f * c.g + 0.6299787005f * c.b);
+  return {0.2104542553f * l + 0.7936177850f * m - 0.0040720468f * s,
+          1.9779984951f * l - 2.4285922050f * m + 0.4505937099f * s,
+          0.0259040371f * l + 0.7827717662f * m - 0.8086757660f * s};
+}
+
+struct Palette {
+  std::array<Linear, 16> linear;
+  std::array<Lab, 16> lab;
+  Palette() {
+    for (int i = 0; i < 16; ++i) {
+      linear[i] = {tolinear(palette[i].r), tolinear(palette[i].g), tolinear(palette[i].b)};
+      lab[i] = tolab(linear[i]);
+    }
+  }
+  int nearest(Linear c) const {
+    const Lab p = tolab({std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f)});
+    int best = 0;
+    float bestdistance = 1e9f;
+    for (int i = 0; i < 16; ++i) {
+      const float dl = p.l - lab[i].l, da = p.a - lab[i].a, db = p.b - lab[i].b;
+      const float d = dl * dl + da * da + db * db;
+      if (d < bestdistance) bestdistance = d, best = i;
+    }
+    return best;
+  }
+};
+
+const Palette& standard() {
+  static const Palette p;
+  return p;
+}
+
+// The image scaled into 640x480 linear light, black around it.
+std::vector<Linear> fit(const Image& image) {
+  std::vector<Linear> out(W * H, Linear{0, 0, 0});
+  if (image.width <= 0 || image.height <= 0) return out;
+  const double scale = std::min(static_cast<double>(W) / image.width, static_cast<double>(H) / image.height);
+  const int w = std::clamp(static_cast<int>(std::lround(image.width * scale)), 1, W);
+  const int h = std::clamp(static_cast<int>(std::lround(image.height * scale)), 1, H);
+  const int ox = (W - w) / 2, oy = (H - h) / 2;
+  std::array<float, 256> lut;
+  for (int i = 0; i < 256; ++i) lut[i] = tolinear(static_cast<std::uint8_t>(i));
+  for (int y = 0; y < h; ++y) {
+    const int sy0 = y * image.height / h, sy1 = std::max(sy0 + 1, (y + 1) * image.height / h);
+    for (int x = 0; x < w; ++x) {
+      const int sx0 = x * image.width / w, sx1 = std::max(sx0 + 1, (x + 1) * image.width / w);
+      Linear sum{0, 0, 0};
+      for (int sy = sy0; sy < sy1; ++sy)
+        for (int sx = sx0; sx < sx1; ++sx) {
+          const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(sy) * image.width + sx) * 4];
+          const float alpha = p[3] / 255.0f;  // over black
+          sum.r += lut[p[0]] * alpha, sum.g += lut[p[1]] * alpha, sum.b += lut[p[2]] * alpha;
+        }
+      const float n = static_cast<float>((sy1 - sy0) * (sx1 - sx0));
+      out[(y + oy) * W + x + ox] = {sum.r / n, sum.g / n, sum.b / n};
+    }
+  }
+  return out;
+}
+}  // namespace
+
+int nearestcolour(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return standard().nearest({tolinear(r), tolinear(g), tolinear(b)});
+}
+
+std::vector<std::uint8_t> topicture(const Image& image, bool dither) {
+  const Palette& p = standard();
+  std::vector<Linear> light = fit(image);
+  std::vector<std::uint8_t> indices(W * H);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      Linear& c = light[y * W + x];
+      const int chosen = p.nearest(c);
+      indices[y * W + x] = static_cast<std::uint8_t>(chosen);
+      if (!dither) continue;
+      const Linear e{c.r - p.linear[chosen].r, c.g - p.linear[chosen].g, c.b - p.linear[chosen].b};
+      auto spread = [&](int dx, int dy, float weight) {
+        if (x + dx < 0 || x + dx >= W || y + dy >= H) return;
+        Linear& n = light[(y + dy) * W + x + dx];
+        n.r += e.r * weight, n.g += e.g * weight, n.b += e.b * weight;
+      };
+      spread(1, 0, 7 / 16.0f);
+      spread(-1, 1, 3 / 16.0f);
+      spread(0, 1, 5 / 16.0f);
+      spread(1, 1, 1 / 16.0f);
+    }
+  return indices;
+}
+
+}  // namespace tools

@@ -1,0 +1,33 @@
+// Picture files as the show reads them, written as real PCX files (version 5,
+// one plane of 8 bits, 640 bytes a row, 480 rows) so that other PCX readers
+// open them with the right colours, and checked for what would make the show
+// draw them otherwise than their author meant.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace tools::pcx {
+
+constexpr int headersize = 128;
+constexpr int width = 640, height = 480;
+constexpr std::uint8_t paletteblockmarker = 0x0C;
+constexpr int paletteblocksize = 1 + 256 * 3;
+
+// 640x480 colour indices 0-15 to a complete PCX file: header, each row's
+// run-length codes (runs of at most 63 that never cross a row end; a literal
+// of 0xC0 or above as a run of one), and the 256-colour palette block holding
+// the display's 16 standard colours.
+std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& indices);
+
+struct Report {
+  std::vector<std::string> problems;  // each makes the picture show otherwise than meant
+  std::vector<std::string> notes;     // worth knowing, harmless to the show
+};
+
+// Reads a whole picture file and reports on it.
+Report check(const std::vector<std::uint8_t>& file);
+
+}  // namespace tools::pcx

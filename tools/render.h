@@ -1,0 +1,16 @@
+// What the show's picture stage leaves on the screen for a picture file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+// Decodes the file through the show's own picture stage on a headless
+// machine; the 640x480 colour indices, or nullopt with errno set when the
+// file cannot be opened.
+std::optional<std::vector<std::uint8_t>> renderpicture(const std::string& path);
+
+}  // namespace tools
