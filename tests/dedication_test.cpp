@@ -73,7 +73,7 @@ TEST(Dedication, TheTextIsTheDedicationByteForByte) {
 }
 
 TEST(Dedication, FollowsItsCycleFrameByFrame) {
-  Scroller s([](Scroller& s) { s.rig.host.press(s.frametop(265) - millisecond, {' ', 0x39}); });
+  Scroller s([](Scroller& run) { run.rig.host.press(run.frametop(265) - millisecond, {' ', 0x39}); });
   ASSERT_EQ(s.frames.size(), 264u);
   for (int n : {1, 2, 40, 76, 77, 78, 200, 263, 264}) {
     const Frame& f = s.frames[n - 1];
@@ -87,7 +87,7 @@ TEST(Dedication, FollowsItsCycleFrameByFrame) {
 }
 
 TEST(Dedication, OnlyTheBandChanges) {
-  Scroller s([](Scroller& s) { s.rig.host.press(s.frametop(80), {'x', 0x2D}); });
+  Scroller s([](Scroller& run) { run.rig.host.press(run.frametop(80), {'x', 0x2D}); });
   for (int y = 0; y < 480; ++y) {
     if (y >= 457 && y <= 469) continue;
     for (int x = 0; x < 640; ++x) ASSERT_EQ(s.rig.at(x, y), background) << x << "," << y;
@@ -97,7 +97,7 @@ TEST(Dedication, OnlyTheBandChanges) {
 }
 
 TEST(Dedication, FramesAreSixDisplayFramesApart) {
-  Scroller s([](Scroller& s) { s.rig.host.press(s.frametop(101) - millisecond, {'x', 0x2D}); });
+  Scroller s([](Scroller& run) { run.rig.host.press(run.frametop(101) - millisecond, {'x', 0x2D}); });
   ASSERT_EQ(s.frames.size(), 100u);
   // The first frame may begin inside a retrace and so be shorter; from then on
   // each pause of 100 ms ends 0.1 ms before the sixth retrace.
@@ -108,7 +108,7 @@ TEST(Dedication, FramesAreSixDisplayFramesApart) {
 }
 
 TEST(Dedication, AKeyWaitingAtTheStartEndsItBeforeTheFirstFrame) {
-  Scroller s([](Scroller& s) { s.rig.machine.keyboard.press({'a', 0x1E}); });
+  Scroller s([](Scroller& run) { run.rig.machine.keyboard.press({'a', 0x1E}); });
   EXPECT_TRUE(s.frames.empty());
   for (int y = 457; y <= 469; ++y)
     for (int x = 0; x < 640; ++x) ASSERT_EQ(s.rig.at(x, y), background) << "the band was touched at " << x << "," << y;
@@ -118,14 +118,14 @@ TEST(Dedication, AKeyWaitingAtTheStartEndsItBeforeTheFirstFrame) {
 
 TEST(Dedication, AKeyDuringAFrameEndsItAfterThatFramesPause) {
   nanoseconds pressed = 0;
-  Scroller s([&](Scroller& s) { s.rig.host.press(pressed = s.frametop(3) + 30 * millisecond, {'a', 0x1E}); });
+  Scroller s([&](Scroller& run) { run.rig.host.press(pressed = run.frametop(3) + 30 * millisecond, {'a', 0x1E}); });
   EXPECT_EQ(s.frames.size(), 3u);
   EXPECT_EQ(s.rig.machine.clock.now(), s.frametop(4));
   EXPECT_GT(s.rig.machine.clock.now(), pressed);
 }
 
 TEST(Dedication, AFunctionKeyLeavesItsSecondByteWaiting) {
-  Scroller s([](Scroller& s) { s.rig.host.press(s.frametop(1) + 50 * millisecond, {0, 0x3B}); });
+  Scroller s([](Scroller& run) { run.rig.host.press(run.frametop(1) + 50 * millisecond, {0, 0x3B}); });
   EXPECT_EQ(s.frames.size(), 1u);
   EXPECT_TRUE(kbhit());
   EXPECT_EQ(getch(), 0x3B);

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <set>
+#include <cmath>
+
+#include "tests/support/rig.h"
+#include "tools/convert.h"
+#include "tools/pcx.h"
+#include "tools/png.h"
+#include "tools/render.h"
+
+namespace {
+using Bytes = std::vector<std::uint8_t>;
+namespace pcx = tools::pcx;
+
+std::string writetemp(const Bytes& bytes) {
+  const std::string path = std::filesystem::temp_directory_path() / ("afz-tool-" + std::to_string(std::random_device{}()));
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+Bytes randompicture(unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes indices(640 * 480);
+  for (std::size_t i = 0; i < indices.size();) {  // stretches of 1 to 200 pixels
+    const std::size_t n = std::min<std::size_t>(1 + random() % 200, indices.size() - i);
+    std::fill_n(indices.begin() + static_cast<std::ptrdiff_t>(i), n, static_cast<std::uint8_t>(random() % 16));
+    i += n;
+  }
+  return indices;
+}
+
+TEST(PictureFile, WhatMakeWritesTheShowPaintsBack) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    const Bytes indices = randompicture(seed);
+    const Bytes file = pcx::encode(indices);
+    EXPECT_TRUE(pcx::check(file).problems.empty()) << seed;
+    const std::string path = writetemp(file);
+    const auto screen = tools::renderpicture(path);
+    std::remove(path.c_str());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(*screen, indices) << seed;
+  }
+}
+
+TEST(PictureFile, IsAPcxOfOne8BitPlaneWithRowsEncodedOnTheirOwn) {
+  Bytes indices(640 * 480, 5);
+  indices[639] = 6;  // a run of 639 then one pixel, on every row the same
+  const Bytes file = pcx::encode(indices);
+  EXPECT_EQ(file[0], 0x0A);
+  EXPECT_EQ(file[1], 5);
+  EXPECT_EQ(file[2], 1);
+  EXPECT_EQ(file[3], 8);
+  EXPECT_EQ(file[65], 1);
+  EXPECT_EQ(file[66] | file[67] << 8, 640);
+  EXPECT_EQ(file[8] | file[9] << 8, 639);
+  EXPECT_EQ(file[10] | file[11] << 8, 479);
+  // 639 = 10 runs of 63 and one of 9; the palette block closes the file.
+  EXPECT_EQ(file[128], 0xFF);
+  EXPECT_EQ(file[128 + 20], 0xC9);
+  EXPECT_EQ(file[file.size() - 769], 0x0C);
+  EXPECT_EQ(file[file.size() - 768 + 3 * 6 + 1], 0x55) << "brown's green in the palette block";
+}
+
+std::vector<std::uint8_t> header(int width, int height, int bits, int planes) {
+  Bytes h = pcx::encode(Bytes(640 * 480, 0));
+  h.resize(128);
+  h[8] = static_cast<std::uint8_t>((width - 1) & 0xFF), h[9] = static_cast<std::uint8_t>((width - 1) >> 8);
+  h[10] = static_cast<std::uint8_t>((height - 1) & 0xFF), h[11] = static_cast<std::uint8_t>((height - 1) >> 8);
+  h[66] = static_cast<std::uint8_t>((width * bits / 8) & 0xFF), h[67] = static_cast<std::uint8_t>((width * bits / 8) >> 8);
+  h[3] = static_cast<std::uint8_t>(bits), h[65] = static_cast<std::uint8_t>(planes);
+  return h;
+}
+Bytes fullrows(int n) {
+  Bytes codes;
+  for (int i = 0; i < n * 16; ++i) codes.insert(codes.end(), {0xC0 | 40, 2});
+  return codes;
+}
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(PictureCheck, TellsWhatWouldShowOtherwiseThanMeant) {
+  const Bytes palette = Bytes{0x0C} + Bytes(768, 0);
+  struct Case {
+    const char* name;
+    Bytes file;
+    const char* problem;  // a part of a problem expected; null for none
+  };
+  const Case cases[] = {
+      {"sound", header(640, 480, 8, 1) + fullrows(480) + palette, nullptr},
+      {"sound, without palette block", header(640, 480, 8, 1) + fullrows(480), nullptr},
+      {"not a PCX header at all", Bytes(128, 0) + fullrows(480), nullptr},
+      {"another width", header(800, 480, 8, 1) + fullrows(480), "800 pixels and 800 bytes a row"},
+      {"four planes of one bit", header(640, 480, 1, 4) + fullrows(480), "4 plane(s) of 1 bit(s)"},
+      {"fewer rows", header(640, 480, 8, 1) + fullrows(300), "covers 300 of 480 rows"},
+      {"fewer rows and a palette", header(640, 480, 8, 1) + fullrows(300) + palette, "strip of stray pixels"},
+      {"colours above 15", header(640, 480, 8, 1) + Bytes{0x1F, 0xC1, 0xF0} +
+                               Bytes{0xC0 | 38, 1} + fullrows(479), "2 code(s) give colour values above 15 (the first at (0, 0), value 31)"},
+      {"a run across a row end", header(640, 480, 8, 1) + Bytes{0xC0 | 39, 1} + fullrows(480), "a run of 40 from (639, 0) crosses"},
+      {"a trailing run code", header(640, 480, 8, 1) + fullrows(10) + Bytes{0xC5}, "ends in a run code"},
+      {"data beyond the screen", header(640, 480, 8, 1) + fullrows(481), "32 byte(s) after row 479"},
+      {"just a header", header(640, 480, 8, 1), "no picture data"},
+  };
+  for (const Case& c : cases) {
+    const pcx::Report r = pcx::check(c.file);
+    if (c.problem == nullptr) {
+      EXPECT_TRUE(r.problems.empty()) << c.name << ": " << (r.problems.empty() ? "" : r.problems[0]);
+    } else {
+      const bool found = std::any_of(r.problems.begin(), r.problems.end(),
+                                     [&](const std::string& p) { return p.find(c.problem) != std::string::npos; });
+      EXPECT_TRUE(found) << c.name << ": " << (r.problems.empty() ? "no problem found" : r.problems[0]);
+    }
+  }
+}
+
+TEST(PictureMake, StandardColoursMapToThemselves) {
+  for (int i = 0; i < 16; ++i) {
+    const auto& c = platform::vga::palette[i];
+    EXPECT_EQ(tools::nearestcolour(c.r, c.g, c.b), i);
+  }
+  EXPECT_EQ(tools::nearestcolour(250, 250, 240), 15);
+  EXPECT_EQ(tools::nearestcolour(160, 90, 20), 6) << "an orange brown is brown";
+  EXPECT_EQ(tools::nearestcolour(20, 20, 30), 0);
+}
+
+tools::Image solid(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
+  tools::Image image{w, h, {}};
+  for (int i = 0; i < w * h; ++i) image.rgba.insert(image.rgba.end(), {r, g, b, a});
+  return image;
+}
+
+TEST(PictureMake, FitsKeepingTheAspectCentredOnBlack) {
+  // 1280x400 shrinks to 640x200, centred: rows 140 to 339.
+  const Bytes wide = tools::topicture(solid(1280, 400, 0xAA, 0, 0), false);
+  EXPECT_EQ(wide[139 * 640 + 320], 0);
+  EXPECT_EQ(wide[140 * 640 + 0], 4);
+  EXPECT_EQ(wide[339 * 640 + 639], 4);
+  EXPECT_EQ(wide[340 * 640 + 320], 0);
+  // 100x200 grows to 240x480, columns 200 to 439.
+  const Bytes tall = tools::topicture(solid(100, 200, 0, 0, 0xAA), false);
+  EXPECT_EQ(tall[240 * 640 + 199], 0);
+  EXPECT_EQ(tall[240 * 640 + 200], 1);
+  EXPECT_EQ(tall[0 * 640 + 439], 1);
+  EXPECT_EQ(tall[479 * 640 + 440], 0);
+  // Transparent is black.
+  const Bytes clear = tools::topicture(solid(640, 480, 255, 255, 255, 0), false);
+  EXPECT_EQ(clear, Bytes(640 * 480, 0));
+}
+
+TEST(PictureMake, DitheringMixesColoursToKeepTheTone) {
+  // A mid grey between the display's greys: without dither one grey, with it a
+  // mix whose mean brightness stays near the original.
+  const tools::Image grey = solid(640, 480, 0x80, 0x80, 0x80);
+  const Bytes flat = tools::topicture(grey, false), mixed = tools::topicture(grey, true);
+  EXPECT_EQ(std::set<std::uint8_t>(flat.begin(), flat.end()).size(), 1u);
+  EXPECT_GT(std::set<std::uint8_t>(mixed.begin(), mixed.end()).size(), 1u);
+  double light = 0;
+  auto linear = [](double v) { v /= 255; return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  for (std::uint8_t i : mixed) light += linear(platform::vga::palette[i].g);
+  EXPECT_NEAR(light / static_cast<double>(mixed.size()), linear(0x80), 0.01);
+}
+
+TEST(SamplePicture, RendersAsItsGoldenImage) {
+  const auto screen = tools::renderpicture(AFZ_SOURCE_DIR "/samples/af-zirud.000");
+  ASSERT_TRUE(screen);
+  const auto golden = tools::readindexedpng(AFZ_SOURCE_DIR "/tests/golden/sample.png");
+  ASSERT_TRUE(golden) << "tests/golden/sample.png is missing or not in the 16 colours";
+  if (*screen == *golden) return;
+  std::size_t first = 0;
+  while ((*screen)[first] == (*golden)[first]) ++first;
+  ADD_FAILURE() << "first differing pixel at (" << first % 640 << ", " << first / 640 << "): "
+                << int((*screen)[first]) << " instead of " << int((*golden)[first]) << "; actual image written to "
+                << testing_support::savepng(*screen, "sample");
+}
+}  // namespace
