@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Measures the show's costs and prints them as a Markdown table:
+#   bench/run.sh [SECONDS]    (scroll time in the window, default 30)
+# Builds a Release tree in build-bench/, runs the decode benchmark, the real
+# window under Xvfb, and the render tool against ImageMagick and netpbm.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+. "$here/scripts/packages.sh"
+ensure_packages "${build_packages[@]}" xvfb xauth xdotool imagemagick netpbm
+seconds="${1:-30}"
+build="$here/build-bench"
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DAFZ_TESTS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" >/dev/null
+work="$(mktemp -d)"
+xvfb=""
+trap '[ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+
+# Decode throughput on the headless host.
+"$build/bench/decode_bench" --benchmark_format=csv 2>/dev/null >"$work/decode.csv"
+rate() { awk -F, -v name="\"$1\"" '$1 == name { printf "%.1f", $6 / 1e6 }' "$work/decode.csv"; }
+per() { awk -F, -v name="\"$1\"" '$1 == name { printf "%.2f", $3 }' "$work/decode.csv"; }
+
+# The real window.
+exec 5<>"$work/displayfd"
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/displayfd")"
+mkdir "$work/show" && cp "$here/samples/af-zirud.000" "$work/show/"
+"$build/bench/window_bench" "$work/show" >"$work/window.txt" &
+bench=$!
+sleep $((seconds + 3))
+window=$(xdotool search --name '^af-zirud$' | head -n1)
+xdotool key --window "$window" space
+wait $bench
+value() { awk -v k="$1" '$1 == k { print $2 }' "$work/window.txt"; }
+
+# Whole-process time to decode the sample into an image, 20 runs each.
+timeit() {
+  local start end
+  start=$(date +%s%N)
+  for _ in $(seq 20); do "$@" >/dev/null 2>&1; done
+  end=$(date +%s%N)
+  echo "scale=1; ($end - $start) / 20 / 1000000" | bc
+}
+cd "$work"
+ours=$(timeit "$build/tools/af-zirud-picture" render show/af-zirud.000 ours.png)
+magick=$(timeit /usr/bin/convert pcx:show/af-zirud.000 magick.png)
+netpbm=$(timeit sh -c "pcxtoppm show/af-zirud.000 | pnmtopng > netpbm.png")
+netpbmppm=$(timeit sh -c "pcxtoppm show/af-zirud.000 > netpbm.ppm")
+"$build/tools/af-zirud-picture" render "$here/samples/af-zirud.000" ours.png
+makestart=$(date +%s%N)
+for _ in $(seq 5); do "$build/tools/af-zirud-picture" make ours.png made.000; done
+make=$(echo "scale=1; ($(date +%s%N) - $makestart) / 5 / 1000000" | bc)
+
+cat <<EOT
+Measured $(date -u +%Y-%m-%d) on $(nproc) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), Xvfb, no GPU.
+
+| What | Figure |
+|---|---|
+| Decode, sample picture (138 KB of codes) | $(rate BM_DecodeSample) MB/s, $(per BM_DecodeSample) ms a picture |
+| Decode, 1 MB of random bytes | $(rate BM_DecodeRandomBytes) MB/s |
+| Start-up, exec to first presented frame | $(value startup_ms) ms |
+| Scroller frame interval, median over $(value frames) frames | $(value interval_median_ms) ms (goal 100.1) |
+| Scroller frame interval, worst | $(value interval_worst_ms) ms |
+| Frames within 1 ms of 100.1 ms | $(value frames_within_1ms) of $(value frames) |
+| CPU while scrolling, $(value scroll_seconds) s | $(value scroll_cpu_percent) % of one core |
+| Peak resident memory with a window | $(value peak_rss_mb) MB |
+| The machine model's own memory | $(( $(value model_bytes) / 1024 )) KiB |
+| \`af-zirud-picture render\`, whole process | $ours ms |
+| ImageMagick \`convert\` PCX to PNG | $magick ms |
+| netpbm \`pcxtoppm \| pnmtopng\` | $netpbm ms (\`pcxtoppm\` alone $netpbmppm ms) |
+| \`af-zirud-picture make\` from a 640x480 PNG | $make ms |
+EOT
