@@ -1,10 +1,27 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit tests, tool interop with netpbm
-# and ImageMagick, and the end-to-end tests of the real program under Xvfb.
+# and ImageMagick, and the end-to-end tests of the real program under Xvfb;
+# then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and a minute of fuzzing the picture decoder.
+#   ./test.sh          all of it
+#   ./test.sh quick    the plain build's tests only
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/scripts/packages.sh"
-ensure_packages "${build_packages[@]}" libx11-dev xvfb xauth xdotool imagemagick netpbm
-cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$here/build" -j"$(nproc)"
-ctest --test-dir "$here/build" --output-on-failure -j"$(nproc)"
+ensure_packages "${build_packages[@]}" libx11-dev xvfb xauth xdotool imagemagick netpbm clang libclang-rt-14-dev
+jobs="$(nproc)"
+
+echo "== Tests"
+cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$here/build" -j"$jobs"
+ctest --test-dir "$here/build" --output-on-failure -j"$jobs"
+[ "${1:-}" = quick ] && exit 0
+
+echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S "$here" -B "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DAFZ_SANITIZE=address,undefined -DAFZ_BENCH=OFF >/dev/null
+cmake --build "$here/build-asan" -j"$jobs"
+LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0" \
+  ctest --test-dir "$here/build-asan" --output-on-failure -j"$jobs"
+
+echo "== Fuzzing the picture decoder"
+"$here/scripts/fuzz.sh" 60
