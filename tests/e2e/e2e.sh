@@ -142,6 +142,90 @@ finish 2
 took=$(echo "$(now) - $t0" | bc)
 check "an endless picture stream still closes at once (status $status in ${took}s)" '[ "$status" = 130 ]'
 
+# --- Hostile picture files: each has a clear outcome and the credits.
+# Runs the show in a fresh directory prepared by the command in $2, sends a
+# key after $3 seconds; sets status, and the directory in dir.
+hostile() {
+  dir="$work/hostile-$1"
+  mkdir -p "$dir" && chmod 755 "$dir" "$work"
+  (cd "$dir" && eval "$2")
+  start "$dir"
+  sleep "$3"
+  xdotool key --window "$window" Return
+  finish 5
+}
+hostile empty ': >af-zirud.000' 0.3
+check "an empty picture file: black, credits, status 0 (status $status)" \
+  '[ "$status" = 0 ] && cmp -s "$dir/out" "$credits"'
+hostile header 'head -c 128 "$sample" >af-zirud.000' 0.3
+check "a file of exactly 128 bytes: credits, status 0 (status $status)" \
+  '[ "$status" = 0 ] && cmp -s "$dir/out" "$credits"'
+hostile directory 'mkdir af-zirud.000' 0.3
+check "a directory named af-zirud.000: credits, then status 1 (status $status)" \
+  '[ "$status" = 1 ] && cmp -s "$dir/out" "$credits" && grep -q "cannot read the picture file \"af-zirud.000\": Is a directory" "$dir/err"'
+hostile fifo 'mkfifo af-zirud.000' 0.5
+check "a named pipe with no writer does not hold the show (status $status)" \
+  '[ "$status" = 0 ] && cmp -s "$dir/out" "$credits"'
+
+# A file nobody may read, for a user who is not root.
+dir="$work/hostile-unreadable"
+mkdir -p "$dir" && chmod 755 "$dir" && cp "$sample" "$dir/af-zirud.000" && chmod 000 "$dir/af-zirud.000"
+(cd "$dir" && setpriv --reuid=65534 --regid=65534 --clear-groups "$show" >out 2>err) &
+pid=$!
+window=""
+for _ in $(seq 200); do window=$(xdotool search --name '^af-zirud$' 2>/dev/null | head -n1); [ -n "$window" ] && break; sleep 0.02; done
+sleep 0.3
+[ -n "$window" ] && xdotool key --window "$window" Return
+finish 5
+check "an unreadable picture file: credits, then status 1 (status $status)" \
+  '[ "$status" = 1 ] && cmp -s "$dir/out" "$credits" && grep -q "cannot open the picture file \"af-zirud.000\": Permission denied" "$dir/err"'
+
+# A gigabyte of random bytes: memory stays flat, the window answers and closes.
+dir="$work/hostile-huge"
+mkdir -p "$dir" && head -c 1G /dev/urandom >"$dir/af-zirud.000"
+start "$dir"
+sleep 3
+rss=$(awk '/^VmRSS/ { print int($2 / 1024) }' "/proc/$pid/status")
+shot "$work/huge.png"
+t0=$(now)
+"$closewindow" "$window"
+finish 2
+took=$(echo "$(now) - $t0" | bc)
+check "a 1 GB random file keeps memory flat (${rss} MB resident) and closes at once (status $status in ${took}s)" \
+  '[ "$rss" -lt 64 ] && [ -s "$work/huge.png" ] && [ "$status" = 130 ] && [ "$(echo "$took < 0.5" | bc)" = 1 ]'
+rm -f "$dir/af-zirud.000"
+mkdir -p "$work/urandom" && ln -s /dev/urandom "$work/urandom/af-zirud.000"
+start "$work/urandom"
+sleep 1
+kill -TERM "$pid"
+finish 2
+check "an endless random stream ends at once on SIGTERM (status $status)" '[ "$status" = 143 ]'
+
+# --- Standard output closed, or its reader gone: the show still ends well.
+(cd "$work/show" && exec "$show" >&- 2>/dev/null) &
+pid=$!
+sleep 0.5; window=$(xdotool search --name '^af-zirud$' | head -n1)
+xdotool key --window "$window" Return
+finish 3
+check "with standard output closed the show still ends with status 0 (status $status)" '[ "$status" = 0 ]'
+(cd "$work/show" && "$show" 2>/dev/null | true; echo "${PIPESTATUS[0]}" >"$work/pipestatus") &
+sleep 0.5; window=$(xdotool search --name '^af-zirud$' | head -n1)
+xdotool key --window "$window" Return
+sleep 1
+check "with the reader of its output gone it ends with status 0 ($(cat "$work/pipestatus" 2>/dev/null))" \
+  '[ "$(cat "$work/pipestatus" 2>/dev/null)" = 0 ]'
+
+# --- On a terminal: the screen is blanked, the credits in bright black, and
+# the attributes are reset before the shell gets the terminal back.
+(cd "$work/show" && script -qefc "$show" /dev/null >"$work/tty.out" 2>&1) &
+sleep 0.6; window=$(xdotool search --name '^af-zirud$' | head -n1)
+xdotool key --window "$window" Return
+sleep 1
+tty=$(cat -v "$work/tty.out")
+check "on a terminal the screen is cleared and the credits are bright black" \
+  '[[ "$tty" == "^[[0m^[[2J^[[H^[[0;90;40mArtwork: Nova R [eLM]"* ]]'
+check "and the attributes are reset and the cursor shown at the end" '[[ "$tty" == *"^[[0m^[[?25h" ]]'
+
 # --- No display at all.
 (cd "$work/show" && env -u DISPLAY -u WAYLAND_DISPLAY "$show" >out 2>err)
 status=$?
