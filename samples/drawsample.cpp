@@ -1,15 +1,19 @@
 // Draws the project's own sample picture, a framed candle over the words
 // "IN MEMORIAM" in block letters, in the manner of ANSI art: 8x8 cells of
 // solid colour and shade patterns in the 16 standard colours. Writes it as a
-// picture file.
+// picture file, and optionally the program's icon, the candle cut out of it.
 //
-//   drawsample OUTPUT
+//   drawsample OUTPUT [ICON.png]
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <vector>
 
+#include "platform/vga.h"
 #include "tools/pcx.h"
 
 namespace {
@@ -159,11 +163,33 @@ void words(Canvas& c, const char* text, int y0) {
     }
 }
 
+// The icon: 256x256 pixels around the flame, averaged down to 128x128.
+bool writeicon(const Canvas& c, const char* path) {
+  constexpr int size = 128, x0 = candlex - 128, y0 = 20;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) return false;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      int r = 0, g = 0, b = 0;
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) {
+          const auto& colour = platform::vga::palette[c.px[(y0 + 2 * y + dy) * W + x0 + 2 * x + dx]];
+          r += colour.r, g += colour.g, b += colour.b;
+        }
+      auto* p = static_cast<std::uint8_t*>(icon->pixels) + y * icon->pitch + 4 * x;
+      p[0] = static_cast<std::uint8_t>(r / 4), p[1] = static_cast<std::uint8_t>(g / 4);
+      p[2] = static_cast<std::uint8_t>(b / 4), p[3] = 255;
+    }
+  const bool ok = IMG_SavePNG(icon, path) == 0;
+  SDL_FreeSurface(icon);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: drawsample OUTPUT\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: drawsample OUTPUT [ICON.png]\n";
     return 2;
   }
   Canvas c;
@@ -175,5 +201,6 @@ int main(int argc, char** argv) {
   const std::vector<std::uint8_t> file = tools::pcx::encode(c.px);
   std::ofstream out(argv[1], std::ios::binary);
   out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  return out ? 0 : 1;
+  if (!out) return 1;
+  return argc == 3 && !writeicon(c, argv[2]) ? 1 : 0;
 }
