@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "platform/bgi.h"
-#include "platform/hosts/headless.h"
-#include "platform/machine.h"
+#include "platform/hosts/headlessmachine.h"
 #include "show/picture.h"
 
 namespace {
@@ -29,12 +28,8 @@ std::vector<std::uint8_t> randombytes(std::size_t n) {
 }
 
 void decode(benchmark::State& state, const std::vector<std::uint8_t>& file) {
-  platform::HeadlessHost host;
-  platform::Machine machine(host);
-  platform::CurrentMachine current(machine);
-  int driver = platform::bgi::vgadriver, mode = platform::bgi::vgahi;
-  registerbgidriver(&egavgadriver);
-  initgraph(&driver, &mode, "");
+  platform::HeadlessMachine pc;
+  pc.entergraphics();
   std::FILE* f = std::tmpfile();
   std::fwrite(file.data(), 1, file.size(), f);
   for (auto _ : state) {
@@ -54,17 +49,13 @@ BENCHMARK(BM_DecodeRandomBytes)->Unit(benchmark::kMillisecond);
 void BM_ScrollerFrame(benchmark::State& state) {
   // The host-side cost of one scroller frame: clear the band, draw the text,
   // scan out the changed rows.
-  platform::HeadlessHost host;
-  platform::Machine machine(host);
-  platform::CurrentMachine current(machine);
-  int driver = platform::bgi::vgadriver, mode = platform::bgi::vgahi;
-  registerbgidriver(&egavgadriver);
-  initgraph(&driver, &mode, "");
+  platform::HeadlessMachine pc;
+  pc.entergraphics();
   setcolor(15);
   for (auto _ : state) {
-    for (int i = 0; i < 480; ++i) machine.vga.write(static_cast<std::uint16_t>(0x8F00 + i), 0);
+    for (int i = 0; i < 480; ++i) pc.machine.vga.write(static_cast<std::uint16_t>(0x8F00 + i), 0);
     outtextxy(0, 460, "THIS ANSI PORTFOLIO WAS ASSEMBLED BY NOVA R IN MEMORY OF AMBER FALCON'S   MANY");
-    benchmark::DoNotOptimize(machine.vga.scanout());
+    benchmark::DoNotOptimize(pc.machine.vga.scanout());
   }
 }
 BENCHMARK(BM_ScrollerFrame)->Unit(benchmark::kMicrosecond);

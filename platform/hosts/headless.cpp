@@ -2,9 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/bgi.h"
+#include "platform/hosts/headlessmachine.h"
 #include "platform/machine.h"
 
 namespace platform {
+
+void HeadlessMachine::entergraphics() {
+  int driver = bgi::vgadriver, mode = bgi::vgahi;
+  registerbgidriver(&egavgadriver);
+  initgraph(&driver, &mode, "");
+}
 
 void HeadlessHost::schedule(Event e) {
   script_.insert(std::upper_bound(script_.begin() + static_cast<std::ptrdiff_t>(next_), script_.end(), e,

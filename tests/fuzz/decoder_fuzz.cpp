@@ -5,18 +5,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/bgi.h"
-#include "platform/hosts/headless.h"
-#include "platform/machine.h"
+#include "platform/hosts/headlessmachine.h"
 #include "show/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  platform::HeadlessHost host;
-  auto machine = std::make_unique<platform::Machine>(host);
-  platform::CurrentMachine current(*machine);
-  int driver = platform::bgi::vgadriver, mode = platform::bgi::vgahi;
-  registerbgidriver(&egavgadriver);
-  initgraph(&driver, &mode, "");
+  const auto pc = std::make_unique<platform::HeadlessMachine>();
+  pc->entergraphics();
   // fmemopen refuses an empty buffer; an empty file is a tmpfile.
   picturefile = size > 0 ? fmemopen(const_cast<std::uint8_t*>(data), size, "rb") : std::tmpfile();
   if (picturefile == nullptr) std::abort();

@@ -5,16 +5,9 @@
 #include <fstream>
 #include <random>
 
-#include "platform/bgi.h"
 #include "tools/png.h"
 
 namespace testing_support {
-
-void Rig::entergraphics() {
-  int driver = platform::bgi::vgadriver, mode = platform::bgi::vgahi;
-  registerbgidriver(&egavgadriver);
-  initgraph(&driver, &mode, "");
-}
 
 std::vector<std::uint8_t> Rig::screen() const {
   std::vector<std::uint8_t> out(platform::vga::width * platform::vga::height);

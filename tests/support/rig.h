@@ -6,19 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosts/headless.h"
-#include "platform/machine.h"
+#include "platform/hosts/headlessmachine.h"
 
 namespace testing_support {
 
-struct Rig {
-  explicit Rig(platform::HeadlessHost::Options options = {}) : host(std::move(options)) {}
-  platform::HeadlessHost host;
-  platform::Machine machine{host};
-  platform::CurrentMachine current{machine};
-
-  // Registers the driver and enters 640x480 graphics.
-  void entergraphics();
+struct Rig : platform::HeadlessMachine {
+  using HeadlessMachine::HeadlessMachine;
   std::uint8_t at(int x, int y) const { return machine.vga.pixel(x, y); }
   // The screen as 640x480 indices.
   std::vector<std::uint8_t> screen() const;

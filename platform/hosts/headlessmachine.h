@@ -1,0 +1,20 @@
+// A whole machine on the headless host, current while the object lives: what
+// tools, tests, benchmarks and the fuzzer run the show's stages on.
+#pragma once
+
+#include "platform/hosts/headless.h"
+#include "platform/machine.h"
+
+namespace platform {
+
+struct HeadlessMachine {
+  explicit HeadlessMachine(HeadlessHost::Options options = {}) : host(std::move(options)) {}
+  HeadlessHost host;
+  Machine machine{host};
+  CurrentMachine current{machine};
+
+  // Registers the built-in driver and enters 640x480 graphics, as the show does.
+  void entergraphics();
+};
+
+}  // namespace platform
