@@ -95,6 +95,44 @@ check "a key ends the show with status 0 (status $status)" '[ "$status" = 0 ]'
 check "the credits arrive on standard output exactly" 'cmp -s "$work/show/out" "$credits"'
 check "nothing on standard error" '[ ! -s "$work/show/err" ]'
 
+# --- Full screen and resizing: not keystrokes; the picture stays whole,
+# centred at a whole-number scale with black around it.
+start "$work/show"
+sleep 1.4
+xdotool key --window "$window" F11
+sleep 0.3
+xdotool key --window "$window" alt+Return
+sleep 0.3
+check "F11 and Alt+Enter do not end the show" 'kill -0 $pid 2>/dev/null'
+xdotool windowmove "$window" 0 0
+xdotool windowsize "$window" 900 700
+sleep 0.5
+shot "$work/resized.png"
+size=$(identify -format '%wx%h' "$work/resized.png" 2>/dev/null)
+"$convert" "$work/resized.png" -crop 640x456+130+110 +repage "$work/resized-top.png"
+differ=$(compare -metric AE "$work/resized-top.png" "$work/expected-top.png" null: 2>&1)
+border=$("$convert" "$work/resized.png" -crop 130x700+0+0 +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info: 2>/dev/null)
+check "a 900x700 window ($size) shows the picture centred at scale 1 (differing: $differ) on black (border $border)" \
+  '[ "$size" = 900x700 ] && [ "$differ" = 0 ] && [ "$border" = 0 ]'
+"$closewindow" "$window"
+finish 2
+
+# --- After a stall (the machine suspended) the show goes on from where it
+# was instead of rushing through the frames it missed.
+start "$work/show"
+sleep 2.2
+kill -STOP "$pid"
+shot "$work/before-stall.png"
+sleep 2
+kill -CONT "$pid"
+sleep 0.25
+shot "$work/after-stall.png"
+xa=$(textleft "$work/before-stall.png") xb=$(textleft "$work/after-stall.png")
+check "after a 2 s stall the text moved a few columns, not twenty (x $xa to $xb)" \
+  '[ "$xa" -gt 0 ] && [ $(( (xa - xb) / 8 )) -le 4 ]'
+"$closewindow" "$window"
+finish 2
+
 # --- Closing the window ends the program at once.
 start "$work/show"
 sleep 0.5

@@ -42,8 +42,8 @@ std::vector<std::uint8_t> picturebytes(const std::vector<std::uint8_t>& codes) {
   return bytes;
 }
 
-std::string savepng(const std::vector<std::uint8_t>& indices, const std::string& name) {
-  const std::string path = std::filesystem::temp_directory_path() / (name + ".actual.png");
+std::string saveactual(const std::vector<std::uint8_t>& indices, const std::string& reference) {
+  const std::string path = std::filesystem::path(reference).replace_extension(".actual.png");
   tools::writeindexedpng(path, indices);
   return path;
 }

@@ -32,8 +32,8 @@ class ScratchDirectory {
 // A picture file: the 128-byte header (zeros) followed by `codes`.
 std::vector<std::uint8_t> picturebytes(const std::vector<std::uint8_t>& codes);
 
-// Writes a 640x480 index image as PNG beside the test's output, for a look
-// when a comparison fails; returns the path.
-std::string savepng(const std::vector<std::uint8_t>& indices, const std::string& name);
+// Writes the 640x480 image a test got as PNG beside the reference it was
+// compared with (NAME.png -> NAME.actual.png), for a look; returns the path.
+std::string saveactual(const std::vector<std::uint8_t>& indices, const std::string& reference);
 
 }  // namespace testing_support
