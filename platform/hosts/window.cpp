@@ -68,6 +68,8 @@ void WindowHost::closedisplay() {
   SDL_DestroyWindow(window_);
   window_ = nullptr;
   surface_ = nullptr;
+  SDL_FreeSurface(staging_);
+  staging_ = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -133,29 +135,33 @@ void WindowHost::present(Vga& vga) {
   if (surface_ == nullptr) {
     surface_ = SDL_GetWindowSurface(window_);
     if (surface_ == nullptr) return;
-    view_ = fitscreen(surface_->w, surface_->h);
+    SDL_FreeSurface(staging_);
+    staging_ = surface_->format->BytesPerPixel == 4
+                   ? nullptr
+                   : SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32, SDL_PIXELFORMAT_XRGB8888);
+    if (surface_->format->BytesPerPixel != 4 && staging_ == nullptr) return;
+    SDL_Surface* target = staging_ ? staging_ : surface_;
+    view_ = fitscreen(target->w, target->h);
     for (int i = 0; i < 16; ++i)
-      colours_[i] = SDL_MapRGB(surface_->format, vga::palette[i].r, vga::palette[i].g, vga::palette[i].b);
+      colours_[i] = SDL_MapRGB(target->format, vga::palette[i].r, vga::palette[i].g, vga::palette[i].b);
     repaint_ = true;
   }
-  if (surface_->format->BytesPerPixel != 4) return;  // every desktop format SDL gives a window is 32-bit here
   if (repaint_) vga.markallchanged();
   const Vga::Rows rows = vga.changedrows();
   if (rows.empty()) return;
   const std::uint8_t* indices = vga.scanout();
-  if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-  auto* pixels = static_cast<std::uint32_t*>(surface_->pixels);
-  const int pitch = surface_->pitch / 4;
+  SDL_Surface* target = staging_ ? staging_ : surface_;
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  auto* pixels = static_cast<std::uint32_t*>(target->pixels);
+  const int pitch = target->pitch / 4;
   int r[4];
-  if (repaint_) drawborder(colours_[0], pixels, pitch, surface_->w, surface_->h, view_);
-  drawrows(indices, rows.first, rows.last, colours_, pixels, pitch, surface_->w, surface_->h, view_, r);
-  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-  if (repaint_) {
-    SDL_UpdateWindowSurface(window_);
-  } else {
-    const SDL_Rect rect{r[0], r[1], r[2], r[3]};
-    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
-  }
+  if (repaint_) drawborder(colours_[0], pixels, pitch, target->w, target->h, view_);
+  drawrows(indices, rows.first, rows.last, colours_, pixels, pitch, target->w, target->h, view_, r);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  SDL_Rect rect{r[0], r[1], r[2], r[3]};
+  if (repaint_) rect = {0, 0, target->w, target->h};
+  if (staging_) SDL_BlitSurface(staging_, &rect, surface_, &rect);  // converts to the window's format
+  SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
   repaint_ = false;
   if (observer_) observer_(steadyclock::now());
 }

@@ -56,6 +56,7 @@ class WindowHost final : public Host {
   TerminalSink& terminal_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's own; renewed when its size changes
+  SDL_Surface* staging_ = nullptr;  // 32-bit stand-in where the window's surface is not 32-bit
   Viewport view_;
   std::array<std::uint32_t, 16> colours_{};
   bool repaint_ = true;  // the whole window needs drawing (new, resized, exposed)
