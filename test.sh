@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit tests, tool interop with netpbm
 # and ImageMagick, and the end-to-end tests of the real program under Xvfb;
-# then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and a minute of fuzzing the picture decoder.
+# then a minute of fuzzing the picture decoder, and the same suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 #   ./test.sh          all of it
 #   ./test.sh quick    the plain build's tests only
 set -euo pipefail
@@ -17,11 +17,11 @@ cmake --build "$here/build" -j"$jobs"
 ctest --test-dir "$here/build" --output-on-failure -j"$jobs"
 [ "${1:-}" = quick ] && exit 0
 
+echo "== Fuzzing the picture decoder"
+"$here/scripts/fuzz.sh" 60
+
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$here" -B "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DAFZ_SANITIZE=address,undefined -DAFZ_BENCH=OFF >/dev/null
 cmake --build "$here/build-asan" -j"$jobs"
 LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0" \
   ctest --test-dir "$here/build-asan" --output-on-failure -j"$jobs"
-
-echo "== Fuzzing the picture decoder"
-"$here/scripts/fuzz.sh" 60
