@@ -6,7 +6,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/packages.sh"
-ensure_packages "${build_packages[@]}" xvfb xauth xdotool imagemagick netpbm
+ensure_packages "${build_packages[@]}" xvfb xauth xdotool imagemagick netpbm bc
 seconds="${1:-30}"
 build="$here/build-bench"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DAFZ_TESTS=OFF >/dev/null
