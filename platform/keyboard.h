@@ -31,7 +31,6 @@ class Keyboard {
   bool ready() const { return pendingscan_ != 0 || count_ > 0; }
   // The next byte; call only when ready().
   std::uint8_t read();
-  int waiting() const { return count_; }
 
  private:
   std::array<Keystroke, capacity> ring_{};

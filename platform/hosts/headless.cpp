@@ -41,7 +41,6 @@ void HeadlessHost::deliver(Machine& machine) {
     else
       machine.keyboard.press(script_[next_].key);
   }
-  if (endtime_ >= 0 && now >= endtime_) throw ProgramEnd{endstatus_};
 }
 
 void HeadlessHost::sync(Machine& machine) {

@@ -35,9 +35,6 @@ class HeadlessHost final : public Host {
   // Frames are handed over whenever the screen changed since the last one, at
   // the retrace that follows the change.
   void onframe(FrameSink sink) { framesink_ = std::move(sink); }
-  // Ends the run with this status once machine time reaches `when`.
-  void endat(nanoseconds when, int status) { endtime_ = when, endstatus_ = status; }
-
   bool displayopen() const { return displayopen_; }
   int displayopens() const { return opens_; }
 
@@ -66,8 +63,6 @@ class HeadlessHost final : public Host {
   ConsoleSink sink_;
   bool displayopen_ = false;
   int opens_ = 0;
-  nanoseconds endtime_ = -1;
-  int endstatus_ = 0;
 };
 
 }  // namespace platform
