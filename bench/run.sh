@@ -48,7 +48,6 @@ ours=$(timeit "$build/tools/af-zirud-picture" render show/af-zirud.000 ours.png)
 magick=$(timeit /usr/bin/convert pcx:show/af-zirud.000 magick.png)
 netpbm=$(timeit sh -c "pcxtoppm show/af-zirud.000 | pnmtopng > netpbm.png")
 netpbmppm=$(timeit sh -c "pcxtoppm show/af-zirud.000 > netpbm.ppm")
-"$build/tools/af-zirud-picture" render "$here/samples/af-zirud.000" ours.png
 makestart=$(date +%s%N)
 for _ in $(seq 5); do "$build/tools/af-zirud-picture" make ours.png made.000; done
 make=$(echo "scale=1; ($(date +%s%N) - $makestart) / 5 / 1000000" | bc)

@@ -51,7 +51,7 @@ Press keydown(const SDL_Keysym& key) {
 
   if (sc == SDL_SCANCODE_F11 || (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)))
     return {Action::fullscreen, {}};
-  if ((ctrl && sc == SDL_SCANCODE_C) || (ctrl && sc == SDL_SCANCODE_PAUSE) || sc == SDL_SCANCODE_CANCEL)
+  if ((ctrl && (sc == SDL_SCANCODE_C || sc == SDL_SCANCODE_PAUSE)) || sc == SDL_SCANCODE_CANCEL)
     return {Action::brk, {}};
 
   if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) return stroke(0, functionscan(sc - SDL_SCANCODE_F1, mod));

@@ -34,12 +34,14 @@ credits="$work/credits.txt"
   printf '%80s\n' "" ""
 } >"$credits"
 
-# Starts the show in directory $1 with its output in $1/out and $1/err; sets
-# pid, window and the seconds it took the window to appear.
+# Starts the show in directory $1 with its output in $1/out and $1/err, run
+# through the command words that follow, if any; sets pid, window and the
+# seconds it took the window to appear.
 start() {
   local dir="$1"
+  shift
   local t0; t0=$(now)
-  (cd "$dir" && exec "$show" >out 2>err) &
+  (cd "$dir" && exec "$@" "$show" >out 2>err) &
   pid=$!
   window=""
   for _ in $(seq 200); do
@@ -208,10 +210,7 @@ check "a named pipe with no writer does not hold the show (status $status)" \
 # A file nobody may read, for a user who is not root.
 dir="$work/hostile-unreadable"
 mkdir -p "$dir" && chmod 755 "$dir" && cp "$sample" "$dir/af-zirud.000" && chmod 000 "$dir/af-zirud.000"
-(cd "$dir" && setpriv --reuid=65534 --regid=65534 --clear-groups "$show" >out 2>err) &
-pid=$!
-window=""
-for _ in $(seq 200); do window=$(xdotool search --name '^af-zirud$' 2>/dev/null | head -n1); [ -n "$window" ] && break; sleep 0.02; done
+start "$dir" setpriv --reuid=65534 --regid=65534 --clear-groups
 sleep 0.3
 [ -n "$window" ] && xdotool key --window "$window" Return
 finish 5
