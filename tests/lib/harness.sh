@@ -1,0 +1,78 @@
+# Shared by the shell harnesses (end-to-end tests, package test, benchmarks):
+# a scratch folder, a private X display, checks that count and explain their
+# failures, and processes that are ended by pid, only those we started.
+#   . tests/lib/harness.sh; harness_init; startxvfb; ...; summary e2e
+passed=0 failed=0
+work="" xvfb=""
+started=()  # pids of what the harness started; ended at exit
+# The standard error file of the program under test, printed when a check fails.
+showerr=""
+
+harness_init() {
+  work="$(mktemp -d)"
+  trap harness_cleanup EXIT
+}
+
+harness_cleanup() {
+  local p
+  for p in "${started[@]}"; do kill "$p" 2>/dev/null; done
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  [ -n "$work" ] && rm -rf "$work"
+}
+
+# Remembers a pid to end at exit, should the test not have ended it.
+track() { started+=("$1"); }
+
+# A display of our own, WIDTHxHEIGHT (default 1024x768, which leaves the
+# show's window at scale 1); exports DISPLAY.
+startxvfb() {
+  local size="${1:-1024x768}"
+  exec 5<>"$work/displayfd"
+  Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  local _
+  for _ in $(seq 200); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
+  [ -s "$work/displayfd" ] || { echo "harness: Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
+  export DISPLAY=":$(head -n1 "$work/displayfd")"
+}
+
+ok() { passed=$((passed + 1)); echo "PASS: $1"; }
+bad() {
+  failed=$((failed + 1))
+  echo "FAIL: $1"
+  if [ -n "$showerr" ] && [ -s "$showerr" ]; then sed 's/^/  stderr: /' "$showerr"; fi
+}
+# check DESCRIPTION EXPRESSION: the expression is evaluated when the check runs.
+check() { if eval "$2"; then ok "$1"; else bad "$1"; fi; }
+
+now() { date +%s.%N; }
+since() { echo "$(now) - $1" | bc; }
+
+# The first window that process $1 shows, waiting up to $2 seconds (default
+# 4); empty when none appeared.
+windowof() {
+  local pid="$1" tries=$(( ${2:-4} * 50 )) w="" _
+  for _ in $(seq "$tries"); do
+    w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1)
+    [ -n "$w" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.02
+  done
+  echo "$w"
+}
+
+# Waits up to $2 seconds for process $1 to end; sets status (or "running").
+waitfor() {
+  local pid="$1" _
+  status=running
+  for _ in $(seq "$(echo "$2 * 50 / 1" | bc)"); do
+    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; status=$?; return; fi
+    sleep 0.02
+  done
+}
+
+# The closing line, and the harness's status.
+summary() {
+  echo "$1: $passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+}
