@@ -1,8 +1,14 @@
 #include "platform/console.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace platform {
+
+void ConsoleSink::message(const char* text) {
+  std::fputs(text, stderr);
+  std::fflush(stderr);
+}
 
 Console::Console(int rows, std::uint8_t startattribute, ConsoleSink& sink)
     : rows_(std::max(rows, 1)),
@@ -30,15 +36,22 @@ void Console::newline() {
   sink_.scrolled(attribute_);
 }
 
+bool Console::controlcursor(char c) {
+  switch (c) {
+    case '\a': return true;
+    case '\b': if (column_ > 0) --column_; return true;
+    case '\r': column_ = 0; return true;
+    default: return false;
+  }
+}
+
 int Console::cputs(const char* s) {
   int last = 0;
   for (; *s; ++s) {
     const char c = *s;
     last = static_cast<unsigned char>(c);
+    if (controlcursor(c)) continue;
     switch (c) {
-      case '\a': break;
-      case '\b': if (column_ > 0) --column_; break;
-      case '\r': column_ = 0; break;
       case '\n': {  // a line feed alone: down a row, same column
         const int column = column_;
         newline();
@@ -53,6 +66,19 @@ int Console::cputs(const char* s) {
   }
   sink_.cursor(row_, column_);
   return last;
+}
+
+void Console::teletype(const char* s) {
+  for (const char* p = s; *p; ++p) {
+    if (controlcursor(*p)) continue;
+    switch (*p) {
+      case '\n': newline(); break;
+      default:
+        cells_[row_ * text::columns + column_].c = *p;
+        if (++column_ == text::columns) newline();
+    }
+  }
+  sink_.message(s);
 }
 
 std::string Console::rowtext(int row) const {

@@ -24,6 +24,9 @@ class ConsoleSink {
   virtual void put(int /*row*/, int /*column*/, char /*c*/, std::uint8_t /*attribute*/) {}
   virtual void scrolled(std::uint8_t /*fill*/) {}  // everything moved up a row
   virtual void cursor(int /*row*/, int /*column*/) {}  // where the cursor rests now
+  // A message for standard error, already in the cells (Console::teletype).
+  // With nowhere else to show it, it goes to the process's standard error.
+  virtual void message(const char* text);
 };
 
 class Console {
@@ -41,6 +44,12 @@ class Console {
   int cputs(const char* s);
   // The text mode set again: every cell blank, the cursor home.
   void clear();
+  // Text written through DOS's standard error handle, which is the console
+  // device: DOS writes it by BIOS teletype, character by character at the
+  // cursor, keeping each cell's attribute (teletype sets none in text mode);
+  // the C library's text mode makes each '\n' a carriage return and a line
+  // feed. The sink is handed the whole text as a message.
+  void teletype(const char* s);
 
   int rows() const { return rows_; }
   std::uint8_t attribute() const { return attribute_; }
@@ -51,6 +60,9 @@ class Console {
 
  private:
   void newline();
+  // Bell, backspace and carriage return, alike in both ways of writing; false
+  // for any other character.
+  bool controlcursor(char c);
 
   int rows_;
   std::uint8_t attribute_;

@@ -20,3 +20,5 @@ void delay(unsigned milliseconds) {
   auto& clock = currentmachine().clock;
   clock.advance(static_cast<platform::nanoseconds>(milliseconds) * platform::millisecond);
 }
+
+void errputs(const char* text) { currentmachine().console.teletype(text); }

@@ -1,10 +1,12 @@
 #include "show/show.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/bgi.h"
 #include "platform/conio.h"
+#include "platform/dos.h"
 #include "platform/files.h"
 #include "show/dedication.h"
 #include "show/picture.h"
@@ -33,7 +35,10 @@ int readfailure(std::FILE* file) {
 }
 
 void reportpicturefailure(const char* what, int error) {
-  std::fprintf(stderr, "af-zirud: cannot %s the picture file \"%s\": %s\n", what, picturename, std::strerror(error));
+  char line[160];
+  std::snprintf(line, sizeof line, "af-zirud: cannot %s the picture file \"%s\": %s\n", what, picturename,
+                std::strerror(error));
+  errputs(line);
 }
 }  // namespace
 

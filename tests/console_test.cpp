@@ -54,4 +54,21 @@ TEST(Console, ControlCharactersMoveTheCursor) {
   EXPECT_EQ(console.rowtext(0).substr(0, 3), "Xbc");
   EXPECT_EQ(console.rowtext(1).substr(0, 3), " Z ");
 }
+TEST(Console, TeletypeTextKeepsEachCellsColoursAndEndsLinesAtColumnZero) {
+  struct Recorder : ConsoleSink {
+    std::string messages;
+    void message(const char* text) override { messages += text; }
+  } sink;
+  Console console(25, 0x07, sink);
+  console.textcolor(8);
+  console.cputs("ab\r");
+  console.teletype("XYZ\nW");
+  EXPECT_EQ(console.rowtext(0).substr(0, 4), "XYZ ");
+  EXPECT_EQ(console.cell(0, 0).attribute, 0x08) << "written over a dark grey cell";
+  EXPECT_EQ(console.cell(0, 2).attribute, 0x07) << "written over a cleared cell";
+  EXPECT_EQ(console.cell(1, 0).c, 'W');
+  EXPECT_EQ(console.cursorrow(), 1);
+  EXPECT_EQ(console.cursorcolumn(), 1);
+  EXPECT_EQ(sink.messages, "XYZ\nW");
+}
 }  // namespace

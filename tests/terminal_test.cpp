@@ -70,6 +70,48 @@ TEST(Terminal, ATerminalGetsColoursPositionsAndAResetAtTheEnd) {
   EXPECT_EQ(out, expected);
 }
 
+// Both streams on one file (af-zirud >log 2>&1), or on one terminal.
+TEST(Terminal, AMessageForStandardErrorFollowsEverythingWrittenBefore) {
+  struct Case {
+    bool terminal;
+    std::string expected;
+  };
+  const std::string credit = "Artwork" + std::string(73, ' '), blank(80, ' ');
+  const Case cases[] = {
+      {false, credit + "\n" + blank + "\nno picture\n"},
+      {true, "\x1b[0m\x1b[2J\x1b[H\x1b[0;90;40m" + credit + "\x1b[2;1H" + blank + "\x1b[3;1H\x1b[0mno picture\r\n"},
+  };
+  for (const Case& c : cases) {
+    int fds[2];
+    int reader = -1, writer = -1;
+    if (c.terminal) {
+      reader = posix_openpt(O_RDWR | O_NOCTTY);
+      ASSERT_GE(reader, 0);
+      ASSERT_EQ(grantpt(reader), 0);
+      ASSERT_EQ(unlockpt(reader), 0);
+      writer = open(ptsname(reader), O_RDWR | O_NOCTTY);
+    } else {
+      ASSERT_EQ(pipe(fds), 0);
+      reader = fds[0], writer = fds[1];
+    }
+    ASSERT_GE(writer, 0);
+    {
+      TerminalSink sink(writer, writer);
+      Console console(25, 0x07, sink);
+      console.clear();
+      console.textcolor(8);
+      console.cputs((credit + blank).c_str());
+      console.teletype("no picture\n");
+    }
+    close(writer);
+    fcntl(reader, F_SETFL, O_NONBLOCK);
+    const std::string out = drain(reader);
+    close(reader);
+    // Up to the message: what the sink wrote at its end follows it.
+    EXPECT_EQ(out.substr(0, c.expected.size()), c.expected) << (c.terminal ? "terminal" : "pipe");
+  }
+}
+
 TEST(Terminal, AttributesMapOntoAnsiColours) {
   EXPECT_EQ(TerminalSink::sgr(0x07), "\x1b[0;37;40m");
   EXPECT_EQ(TerminalSink::sgr(0x08), "\x1b[0;90;40m");

@@ -5,14 +5,26 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 namespace {
 // ANSI colour number for each of the PC's first eight colours.
 constexpr std::array<int, 8> ansicolour = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// A closed or broken output loses the text but never stops the program.
+void writeall(int fd, const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+}
 }  // namespace
 
-TerminalSink::TerminalSink(int fd) : fd_(fd), terminal_(isatty(fd) == 1) {
+TerminalSink::TerminalSink(int fd, int errorfd) : fd_(fd), errorfd_(errorfd), terminal_(isatty(fd) == 1) {
   winsize size{};
   if (terminal_ && ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) rows_ = size.ws_row;
 }
@@ -97,15 +109,19 @@ void TerminalSink::finish() {
   send();
 }
 
-void TerminalSink::send() {
-  // A closed or broken output loses the text but never stops the program.
-  std::size_t done = 0;
-  while (done < out_.size()) {
-    const ssize_t n = ::write(fd_, out_.data() + done, out_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
+void TerminalSink::message(const char* text) {
+  if (terminal_) {
+    out_ += "\x1b[0m";
+    // The message moves the terminal's cursor on.
+    row_ = column_ = attribute_ = -1;
   }
+  emitrow();
+  send();
+  writeall(errorfd_, text, std::strlen(text));
+}
+
+void TerminalSink::send() {
+  writeall(fd_, out_.data(), out_.size());
   out_.clear();
 }
 

@@ -6,6 +6,10 @@
 // 8 is bright black). Attributes are reset and the cursor shown when the
 // program ends. Anywhere else (a pipe, a file) no escape sequence is written:
 // each row the show wrote becomes one line of text ending in a newline.
+//
+// A message for standard error comes after everything written so far, so that
+// with both streams on one file (af-zirud >log 2>&1) it follows the credits;
+// on a terminal the attributes are reset first, so it is not in their colours.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +21,7 @@ namespace platform {
 
 class TerminalSink final : public ConsoleSink {
  public:
-  explicit TerminalSink(int fd);
+  explicit TerminalSink(int fd, int errorfd = 2);
   ~TerminalSink() override;
   TerminalSink(const TerminalSink&) = delete;
   TerminalSink& operator=(const TerminalSink&) = delete;
@@ -29,6 +33,7 @@ class TerminalSink final : public ConsoleSink {
   void put(int row, int column, char c, std::uint8_t attribute) override;
   void scrolled(std::uint8_t fill) override;
   void cursor(int row, int column) override;
+  void message(const char* text) override;
   // Ends the output: the pending row, or the terminal's attributes reset.
   void finish();
 
@@ -40,7 +45,7 @@ class TerminalSink final : public ConsoleSink {
   void moveto(int row, int column);
   void send();
 
-  int fd_;
+  int fd_, errorfd_;
   bool terminal_;
   int rows_ = text::defaultrows;
   bool finished_ = false;
