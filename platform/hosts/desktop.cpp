@@ -4,21 +4,29 @@
 
 #include "platform/hosts/signals.h"
 #include "platform/hosts/terminal.h"
-#include "platform/hosts/window.h"
 #include "platform/machine.h"
 
 namespace platform {
+namespace {
+// Any of the three standard streams on a terminal means someone started the
+// program from one, and sees its text there.
+bool startedfromterminal() { return isatty(STDIN_FILENO) || isatty(STDOUT_FILENO) || isatty(STDERR_FILENO); }
+}  // namespace
 
-int runondesktop(int (*program)()) {
+int runondesktop(int (*program)(), WindowHost::PresentObserver observer) {
   signals::install();
   TerminalSink terminal(STDOUT_FILENO);
   int status;
   {
-    WindowHost host(terminal);
+    WindowHost host(terminal, !startedfromterminal());
+    host.onpresent(std::move(observer));
     Machine machine(host);
     CurrentMachine current(machine);
     try {
       status = program();
+      // What the run wrote is out before the screen waits for its reader.
+      terminal.finish();
+      host.showtextuntildismissed(machine);
     } catch (const ProgramEnd& end) {
       status = end.status;
     }

@@ -1,12 +1,17 @@
 // Runs a program on this desktop: its graphics in a window, its text on the
-// terminal it was started from.
+// terminal it was started from; with no terminal at all (started from a
+// desktop menu), its text screen in the window, which stays until dismissed.
 #pragma once
+
+#include "platform/hosts/window.h"
 
 namespace platform {
 
 // Runs `program` on a machine shown in a window and returns the exit status:
 // the program's own, or the one it was ended with (a closed window or a break
-// 130, a signal 128 + its number, a graphics error 255).
-int runondesktop(int (*program)());
+// 130, a signal 128 + its number, a graphics error 255). A text screen left in
+// the window is dismissed with a key or a close, keeping the program's status.
+// `observer` is told of every present.
+int runondesktop(int (*program)(), WindowHost::PresentObserver observer = {});
 
 }  // namespace platform

@@ -1,13 +1,17 @@
 #include "platform/hosts/window.h"
 
+#include <SDL_syswm.h>
+#include <poll.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/hosts/signals.h"
 #include "platform/machine.h"
+#include "platform/textmode.h"
 
 namespace platform {
 namespace {
@@ -15,66 +19,98 @@ constexpr const char* title = "af-zirud";
 // Longer behind than this (a suspended machine, a dragged window) and the
 // host takes up time from now instead of rushing through the frames it missed.
 constexpr auto stalllimit = std::chrono::milliseconds(100);
-// The longest the host sleeps without looking at its window and signals.
+// Without an X connection to poll, the longest the host sleeps in SDL's own
+// wait before it looks at its signals again.
 constexpr int longestwaitms = 50;
+// SDL keeps the screen saver off by telling the X server of activity from its
+// event pump every 30 s; the host pumps at least this often for it.
+constexpr auto pumpinterval = std::chrono::seconds(10);
 
 bool isnodisplay(const char* driver) {
   return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
-// Sleeps until an absolute time on the monotonic clock; a signal cuts it short.
-void sleepuntil(WindowHost::steadyclock::time_point when) {
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
-  timespec deadline{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
-  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
+timespec totimespec(nanoseconds ns) {
+  return {static_cast<time_t>(ns / second), static_cast<long>(ns % second)};
+}
+
+nanoseconds until(WindowHost::steadyclock::time_point when) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(when - WindowHost::steadyclock::now()).count();
 }
 }  // namespace
 
-WindowHost::~WindowHost() { closedisplay(); }
+WindowHost::~WindowHost() { destroywindow(); }
 
 bool WindowHost::opendisplay(std::string& why) {
+  based_ = false;
+  repaint_ = true;
+  if (window_ != nullptr) {  // graphics again, in the window the text screen is in
+    showingtext_ = false;
+    return true;
+  }
+  // A signal that arrived while the display was being opened (and may be why
+  // it failed) ends the run as that signal, not as a graphics error.
+  auto fail = [&](std::string reason) {
+    checksignal();
+    why = std::move(reason);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  };
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    why = SDL_GetError();
-    return false;
-  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (isnodisplay(driver)) {
-    why = std::string("no display found (SDL video driver '") + (driver ? driver : "none") + "')";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return false;
-  }
+  if (isnodisplay(driver))
+    return fail(std::string("no display found (SDL video driver '") + (driver ? driver : "none") + "')");
   SDL_Rect usable{0, 0, vga::width, vga::height};
   SDL_GetDisplayUsableBounds(0, &usable);
   const int scale = fitscreen(usable.w, usable.h).scale;
   window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, vga::width * scale,
                              vga::height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_ == nullptr) {
-    why = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return false;
-  }
+  if (window_ == nullptr) return fail(SDL_GetError());
   SDL_SetWindowMinimumSize(window_, vga::width, vga::height);
-  repaint_ = true;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+    xdisplay_ = info.info.x11.display;
+    xfd_ = ConnectionNumber(xdisplay_);
+  }
   surface_ = nullptr;
-  based_ = false;
+  lastpump_ = steadyclock::now();
   return true;
 }
 
 void WindowHost::closedisplay() {
+  if (window_ == nullptr) return;
+  if (!textinwindow_) return destroywindow();
+  // The same window goes over to the text mode: the cursor's and blinking
+  // characters' phases count from now.
+  showingtext_ = true;
+  textsince_ = steadyclock::now();
+  textscreen_ = {};
+  repaint_ = true;
+}
+
+void WindowHost::destroywindow() {
   if (window_ == nullptr) return;
   SDL_DestroyWindow(window_);
   window_ = nullptr;
   surface_ = nullptr;
   SDL_FreeSurface(staging_);
   staging_ = nullptr;
+  xfd_ = -1;
+  xdisplay_ = nullptr;
+  showingtext_ = false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void WindowHost::checkending() const {
+void WindowHost::checksignal() const {
   if (const int signal = signals::pending()) throw ProgramEnd{status::signalbase + signal};
+}
+
+void WindowHost::checkending() const {
+  checksignal();
   if (closed_) throw ProgramEnd{status::interrupted};
 }
 
@@ -111,6 +147,10 @@ void WindowHost::handle(const SDL_Event& event, Keyboard& keyboard) {
         }
         case keymap::Action::none: break;
       }
+      // On the text screen, whatever the PC would take as a key dismisses it.
+      if (press.action == keymap::Action::keystroke || press.action == keymap::Action::text ||
+          press.action == keymap::Action::brk)
+        textkey_ = showingtext_;
       break;
     }
     case SDL_TEXTINPUT:
@@ -123,51 +163,126 @@ void WindowHost::handle(const SDL_Event& event, Keyboard& keyboard) {
   }
 }
 
-void WindowHost::pump(Keyboard& keyboard, int waitms) {
-  SDL_Event event;
-  if (waitms > 0 && SDL_WaitEventTimeout(&event, waitms)) handle(event, keyboard);
-  while (SDL_PollEvent(&event)) handle(event, keyboard);
-  checkending();
+// True when the window has events to take, waiting up to `timeout` for them;
+// a signal cuts the wait short.
+bool WindowHost::eventswaiting(nanoseconds timeout) {
+  const auto now = steadyclock::now();
+  if (now - lastpump_ >= pumpinterval) return true;
+  if (xfd_ < 0) {
+    // No connection to watch: SDL's own wait, in steps short enough for the
+    // signals, and a precise sleep for the last millisecond.
+    const auto ms = timeout / millisecond;
+    if (ms >= 2) return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<nanoseconds>(ms - 1, longestwaitms)));
+    if (timeout > 0) {
+      const timespec pause = totimespec(timeout);
+      clock_nanosleep(CLOCK_MONOTONIC, 0, &pause, nullptr);
+    }
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  // Xlib may already hold events it read while waiting for a reply.
+  if (QLength(xdisplay_) > 0) return true;
+  pollfd watched[2] = {{xfd_, POLLIN, 0}, {signals::wakefd(), POLLIN, 0}};
+  const timespec wait = totimespec(std::max<nanoseconds>(timeout, 0));
+  return ppoll(watched, 2, &wait, nullptr) > 0 && watched[0].revents != 0;
 }
 
-void WindowHost::present(Vga& vga) {
-  if (window_ == nullptr) return;
+void WindowHost::takeevents(Keyboard& keyboard) {
+  SDL_PumpEvents();
+  lastpump_ = steadyclock::now();
+  // SDL_PollEvent would pump (and read the connection) again for every event.
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event, keyboard);
+}
+
+// Sleeps until `deadline`, taking events as they come; returns sooner when the
+// window must be drawn again or the run is to end.
+void WindowHost::waituntil(steadyclock::time_point deadline, Keyboard& keyboard) {
+  nanoseconds left = until(deadline);
+  do {
+    if (eventswaiting(left)) takeevents(keyboard);
+    if (repaint_ || closed_ || textkey_ || signals::pending()) return;
+    left = until(deadline);
+  } while (left > 0);
+}
+
+SDL_Surface* WindowHost::drawingsurface() {
+  if (window_ == nullptr) return nullptr;
   if (surface_ == nullptr) {
-    surface_ = SDL_GetWindowSurface(window_);
-    if (surface_ == nullptr) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return nullptr;
     SDL_FreeSurface(staging_);
-    staging_ = surface_->format->BytesPerPixel == 4
-                   ? nullptr
-                   : SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32, SDL_PIXELFORMAT_XRGB8888);
-    if (surface_->format->BytesPerPixel != 4 && staging_ == nullptr) return;
+    staging_ = nullptr;
+    if (surface->format->BytesPerPixel != 4) {
+      staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+      if (staging_ == nullptr) {
+        std::fprintf(stderr, "af-zirud: cannot draw the window: %s\n", SDL_GetError());
+        throw ProgramEnd{status::graphicserror};
+      }
+    }
+    surface_ = surface;
     SDL_Surface* target = staging_ ? staging_ : surface_;
     view_ = fitscreen(target->w, target->h);
     for (int i = 0; i < 16; ++i)
       colours_[i] = SDL_MapRGB(target->format, vga::palette[i].r, vga::palette[i].g, vga::palette[i].b);
     repaint_ = true;
   }
-  if (repaint_) vga.markallchanged();
-  const Vga::Rows rows = vga.changedrows();
-  if (rows.empty()) return;
-  const std::uint8_t* indices = vga.scanout();
-  SDL_Surface* target = staging_ ? staging_ : surface_;
-  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-  auto* pixels = static_cast<std::uint32_t*>(target->pixels);
-  const int pitch = target->pitch / 4;
-  int r[4];
-  if (repaint_) drawborder(colours_[0], pixels, pitch, target->w, target->h, view_);
-  drawrows(indices, rows.first, rows.last, colours_, pixels, pitch, target->w, target->h, view_, r);
+  return staging_ ? staging_ : surface_;
+}
+
+void WindowHost::finishpresent(SDL_Surface* target, SDL_Rect rect, Screen screen) {
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-  SDL_Rect rect{r[0], r[1], r[2], r[3]};
   if (repaint_) rect = {0, 0, target->w, target->h};
   if (staging_) SDL_BlitSurface(staging_, &rect, surface_, &rect);  // converts to the window's format
   SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
   repaint_ = false;
-  if (observer_) observer_(steadyclock::now());
+  if (observer_) observer_(steadyclock::now(), screen);
 }
 
-// Lets real time catch up with emulated time, looking at the window at least
-// every longestwaitms, and ending with a precise sleep to the deadline.
+void WindowHost::presentgraphics(Vga& vga) {
+  SDL_Surface* target = drawingsurface();
+  if (target == nullptr) return;
+  if (repaint_) vga.markallchanged();
+  const Vga::Rows rows = vga.changedrows();
+  if (rows.empty()) return;
+  const std::uint8_t* indices = vga.scanout();
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  auto* pixels = static_cast<std::uint32_t*>(target->pixels);
+  const int pitch = target->pitch / 4;
+  if (repaint_) drawborder(colours_[0], pixels, pitch, target->w, target->h, view_);
+  int r[4];
+  drawrows(indices, rows.first, rows.last, colours_, pixels, pitch, target->w, target->h, view_, r);
+  finishpresent(target, {r[0], r[1], r[2], r[3]}, Screen::graphics);
+}
+
+nanoseconds WindowHost::textelapsed() const {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(steadyclock::now() - textsince_).count();
+}
+
+void WindowHost::presenttext(const Console& console) {
+  SDL_Surface* target = drawingsurface();
+  if (target == nullptr) return;
+  textscreen::Screen::Lines lines = textscreen_.update(console, textelapsed());
+  if (repaint_) lines = {0, textmode::height - 1};
+  if (lines.empty()) return;
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  auto* pixels = static_cast<std::uint32_t*>(target->pixels);
+  const int pitch = target->pitch / 4;
+  if (repaint_) drawborder(colours_[0], pixels, pitch, target->w, target->h, view_);
+  int r[4];
+  textscreen::drawlines(textscreen_.dots(), lines.first, lines.last, colours_, pixels, pitch, target->w, target->h,
+                        view_, r);
+  finishpresent(target, {r[0], r[1], r[2], r[3]}, Screen::text);
+}
+
+void WindowHost::present(Machine& machine) {
+  if (showingtext_)
+    presenttext(machine.console);
+  else
+    presentgraphics(machine.vga);
+}
+
+// Lets real time catch up with emulated time, drawing the window again
+// whenever it asks for it.
 void WindowHost::pace(Machine& machine) {
   const nanoseconds now = machine.clock.now();
   const auto real = steadyclock::now();
@@ -178,26 +293,37 @@ void WindowHost::pace(Machine& machine) {
   }
   const auto deadline = basereal_ + std::chrono::nanoseconds(now - basetime_);
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steadyclock::now()).count();
-    if (left <= 1) break;
-    pump(machine.keyboard, static_cast<int>(std::min<long long>(left - 1, longestwaitms)));
-    if (repaint_) present(machine.vga);
+    waituntil(deadline, machine.keyboard);
+    checkending();
+    if (!repaint_) break;
+    present(machine);
   }
-  sleepuntil(deadline);
-  checkending();
 }
 
 void WindowHost::sync(Machine& machine) {
-  pump(machine.keyboard, 0);
-  present(machine.vga);
+  present(machine);
   pace(machine);
 }
 
-void WindowHost::poll(Machine& machine) { pump(machine.keyboard, 0); }
+void WindowHost::poll(Machine& machine) {
+  if (eventswaiting(0)) takeevents(machine.keyboard);
+  checkending();
+}
 
 void WindowHost::waitforkey(Machine& machine) {
   // Time goes on a frame at a time, so the window stays live while it waits.
   machine.clock.advanceto(nextvretrace(machine.clock.now()));
+}
+
+void WindowHost::showtextuntildismissed(Machine& machine) {
+  textkey_ = false;
+  while (showingtext_ && !closed_ && !textkey_) {
+    presenttext(machine.console);
+    // Nothing on the text screen changes before the next blink toggle.
+    const nanoseconds next = textmode::nextchange(textelapsed());
+    waituntil(textsince_ + std::chrono::nanoseconds(next), machine.keyboard);
+    checksignal();
+  }
 }
 
 }  // namespace platform

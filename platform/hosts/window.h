@@ -5,6 +5,17 @@
 // off, scaled by our own code and updated only where rows changed: on machines
 // without a GPU (and under Xvfb) this keeps a scrolling show near zero CPU,
 // where SDL's renderer would pull in a software rasterizer.
+//
+// Between deadlines the host sleeps in poll() on the X connection (and on the
+// signals' wake-up pipe) rather than asking SDL for events at every step:
+// each SDL event pump reads the connection several times, and an idle show
+// would make hundreds of empty reads a second. Events are taken when the
+// connection has something, or Xlib has already queued it.
+//
+// Where there is no terminal to show the text screen (the show started from a
+// desktop menu), leaving graphics keeps the window and shows the text screen
+// in it, as the PC's one monitor did; after the run it stays there until a
+// key or a close.
 #pragma once
 
 #include <SDL.h>
@@ -18,19 +29,26 @@
 #include "platform/hosts/keymap.h"
 #include "platform/hosts/scaler.h"
 #include "platform/hosts/terminal.h"
+#include "platform/hosts/textscreen.h"
+
+struct _XDisplay;
 
 namespace platform {
 
-class Vga;
+class Console;
 class Keyboard;
+class Vga;
 
 class WindowHost final : public Host {
  public:
   using steadyclock = std::chrono::steady_clock;
-  // Told of every present, with the real time it happened (for benchmarks).
-  using PresentObserver = std::function<void(steadyclock::time_point)>;
+  enum class Screen { graphics, text };
+  // Told of every present, with the real time it happened and what it showed
+  // (for benchmarks).
+  using PresentObserver = std::function<void(steadyclock::time_point, Screen)>;
 
-  explicit WindowHost(TerminalSink& terminal) : terminal_(terminal) {}
+  // With `textinwindow`, leaving graphics shows the text screen in the window.
+  WindowHost(TerminalSink& terminal, bool textinwindow) : terminal_(terminal), textinwindow_(textinwindow) {}
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
@@ -46,14 +64,28 @@ class WindowHost final : public Host {
   int terminalrows() const override { return terminal_.rows(); }
   std::uint8_t startattribute() const override { return text::lightgreyonblack; }
 
+  // After the run: while the window shows the text screen, keeps it there,
+  // blinking, until a key or a close. A signal ends it with a ProgramEnd.
+  void showtextuntildismissed(Machine& machine);
+
  private:
-  void pump(Keyboard& keyboard, int waitms);
+  void destroywindow();
+  bool eventswaiting(nanoseconds timeout);
+  void takeevents(Keyboard& keyboard);
+  void waituntil(steadyclock::time_point deadline, Keyboard& keyboard);
   void handle(const SDL_Event& event, Keyboard& keyboard);
-  void present(Vga& vga);
+  SDL_Surface* drawingsurface();
+  void present(Machine& machine);
+  void presentgraphics(Vga& vga);
+  void presenttext(const Console& console);
+  void finishpresent(SDL_Surface* target, SDL_Rect rect, Screen screen);
   void pace(Machine& machine);
+  void checksignal() const;
   void checkending() const;
+  nanoseconds textelapsed() const;
 
   TerminalSink& terminal_;
+  const bool textinwindow_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's own; renewed when its size changes
   SDL_Surface* staging_ = nullptr;  // 32-bit stand-in where the window's surface is not 32-bit
@@ -64,6 +96,15 @@ class WindowHost final : public Host {
   std::uint8_t textscan_ = 0;
   bool closed_ = false;
   PresentObserver observer_;
+  // The X connection, when SDL's video driver is X11 (else -1 and null).
+  int xfd_ = -1;
+  _XDisplay* xdisplay_ = nullptr;
+  steadyclock::time_point lastpump_;
+  // The text screen in the window: since when, and a key pressed on it.
+  bool showingtext_ = false;
+  steadyclock::time_point textsince_;
+  textscreen::Screen textscreen_;
+  bool textkey_ = false;
   // Real time at which emulated time `basetime_` was (or will be) reached.
   steadyclock::time_point basereal_;
   nanoseconds basetime_ = 0;

@@ -1,0 +1,59 @@
+// The VGA's text mode in a window, as a monitor showed it: the 720x400 dots
+// of mode 3 stretched over the same 4:3 tube as the 640x480 graphics, so the
+// text screen takes the graphics' place at the same size, letterboxed alike
+// (the Viewport of fitscreen).
+//
+// For a viewport at graphics scale s (640s x 480s window pixels):
+// - Across, 80 cells fill 640s pixels, 8s a cell. The glyph's eight dots keep
+//   the whole-number scale s, so their edges stay sharp, and the cell's ninth
+//   dot is the one left out: the VGA fills it with the background for every
+//   glyph we draw (only the line-drawing codes 0xC0-0xDF repeat their eighth
+//   dot there), so all it loses is one of the cursor's nine dots.
+// - Down, 400 lines fill 480s rows, 1.2 s rows a line: viewport row y shows
+//   line y * 400 / (480 s), so each line is repeated the same number of times
+//   or one more, spread evenly down the screen (at scale 1 every fifth line
+//   is shown twice, at scale 5 each one six times).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/hosts/scaler.h"
+
+namespace platform::textscreen {
+
+// The text line shown on row `y` of the viewport, and the dot of its line
+// shown in column `x` (0 <= y < 480 s, 0 <= x < 640 s).
+int lineat(int y, int scale);
+int dotat(int x, int scale);
+
+// Lines [first, last] of the 720x400 dots drawn into 32-bit window pixels, as
+// drawrows draws the graphics' rows; their rectangle, clipped to the window,
+// is returned through `rect` (x, y, w, h).
+void drawlines(const std::uint8_t* dots, int first, int last, const std::array<std::uint32_t, 16>& colours,
+               std::uint32_t* pixels, int pitchpixels, int windowwidth, int windowheight, const Viewport& view,
+               int rect[4]);
+
+// The text screen as last drawn, to find what a new moment changes.
+class Screen {
+ public:
+  struct Lines {
+    int first = 0, last = -1;  // inclusive; empty when last < first
+    bool empty() const { return last < first; }
+  };
+  Screen();
+  // Draws the console as the VGA shows it `elapsed` after the text mode was
+  // set, and returns the lines that differ from the last drawing (all of them
+  // the first time).
+  Lines update(const Console& console, nanoseconds elapsed);
+  const std::uint8_t* dots() const { return shown_.data(); }
+
+ private:
+  std::vector<std::uint8_t> shown_, drawn_;
+  bool drawnbefore_ = false;
+};
+
+}  // namespace platform::textscreen

@@ -1,0 +1,143 @@
+#include "platform/hosts/textscreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/textmode.h"
+
+namespace {
+using namespace platform;
+using textscreen::dotat;
+using textscreen::lineat;
+
+constexpr int scales[] = {1, 2, 3, 5};
+
+TEST(TextScreen, TheFourHundredLinesFillTheGraphicsHeightEvenly) {
+  for (int s : scales) {
+    std::vector<int> rows(textmode::height, 0);
+    int previous = 0;
+    for (int y = 0; y < 480 * s; ++y) {
+      const int line = lineat(y, s);
+      ASSERT_TRUE(line == previous || line == previous + 1) << "scale " << s << ", row " << y;
+      ++rows[line];
+      previous = line;
+    }
+    // Each line as often as the others or once more, and the rows taken by
+    // the first n lines never more than one away from n x 1.2 s.
+    int taken = 0;
+    for (int line = 0; line < textmode::height; ++line) {
+      EXPECT_TRUE(rows[line] == 6 * s / 5 || rows[line] == (6 * s + 4) / 5) << "scale " << s << ", line " << line;
+      taken += rows[line];
+      EXPECT_LT(std::abs(taken - (line + 1) * 6.0 * s / 5), 1.0) << "scale " << s << ", line " << line;
+    }
+  }
+}
+
+TEST(TextScreen, EachGlyphDotIsAWholeNumberOfPixelsAndTheNinthIsLeftOut) {
+  for (int s : scales) {
+    std::vector<int> pixels(textmode::width, 0);
+    for (int x = 0; x < 640 * s; ++x) {
+      const int dot = dotat(x, s);
+      ASSERT_GE(dot, 0);
+      ASSERT_LT(dot, textmode::width);
+      if (x > 0) {
+        ASSERT_GE(dot, dotat(x - 1, s)) << "scale " << s << ", column " << x;
+      }
+      ++pixels[dot];
+    }
+    for (int dot = 0; dot < textmode::width; ++dot)
+      EXPECT_EQ(pixels[dot], dot % 9 == 8 ? 0 : s) << "scale " << s << ", dot " << dot;
+  }
+}
+
+// A text screen whose dots tell their cell apart: cells alternate between
+// colours 1 and 2 (the other way on odd lines), ninth dots are colour 15.
+std::vector<std::uint8_t> checkerboard() {
+  std::vector<std::uint8_t> dots(textmode::width * textmode::height);
+  for (int line = 0; line < textmode::height; ++line)
+    for (int x = 0; x < textmode::width; ++x)
+      dots[line * textmode::width + x] = x % 9 == 8 ? 15 : static_cast<std::uint8_t>(1 + (line + x / 9) % 2);
+  return dots;
+}
+
+TEST(TextScreen, TheTextTakesThePlaceTheGraphicsHadInTheWindow) {
+  struct Case {
+    int w, h;
+  };
+  const auto dots = checkerboard();
+  std::array<std::uint32_t, 16> colours{};
+  for (int i = 0; i < 16; ++i) colours[i] = 0x100u + i;
+  for (const Case c : {Case{640, 480}, Case{900, 700}, Case{1920, 1080}, Case{2560, 1440}}) {
+    const Viewport view = fitscreen(c.w, c.h);
+    const int s = view.scale;
+    std::vector<std::uint32_t> window(c.w * c.h, 0xDEAD);
+    int rect[4];
+    textscreen::drawlines(dots.data(), 0, textmode::height - 1, colours, window.data(), c.w, c.w, c.h, view, rect);
+    const std::string name = std::to_string(c.w) + "x" + std::to_string(c.h);
+    EXPECT_EQ(rect[0], view.x) << name;
+    EXPECT_EQ(rect[1], view.y) << name;
+    EXPECT_EQ(rect[2], 640 * s) << name;
+    EXPECT_EQ(rect[3], 480 * s) << name;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const bool inside = x >= view.x && x < view.x + 640 * s && y >= view.y && y < view.y + 480 * s;
+        const int line = inside ? lineat(y - view.y, s) : 0;
+        const int cell = inside ? (x - view.x) / (8 * s) : 0;
+        const std::uint32_t expected = inside ? 0x100u + 1 + (line + cell) % 2 : 0xDEADu;
+        ASSERT_EQ(window[y * c.w + x], expected) << name << " at " << x << "," << y;
+      }
+  }
+}
+
+TEST(TextScreen, ChangedLinesAreDrawnOnTheRowsThatShowThem) {
+  struct Case {
+    int scale, first, last;
+  };
+  const auto dots = checkerboard();
+  std::array<std::uint32_t, 16> colours{};
+  for (int i = 0; i < 16; ++i) colours[i] = 0x100u + i;
+  for (const Case c : {Case{1, 77, 78}, Case{1, 0, 0}, Case{2, 399, 399}, Case{3, 100, 180}}) {
+    const int w = 640 * c.scale, h = 480 * c.scale;
+    std::vector<std::uint32_t> window(w * h, 0xDEAD);
+    int rect[4];
+    textscreen::drawlines(dots.data(), c.first, c.last, colours, window.data(), w, w, h, fitscreen(w, h), rect);
+    for (int y = 0; y < h; ++y) {
+      const int line = lineat(y, c.scale);
+      const bool shown = line >= c.first && line <= c.last;
+      EXPECT_EQ(y >= rect[1] && y < rect[1] + rect[3], shown) << "scale " << c.scale << ", row " << y;
+      EXPECT_EQ(window[y * w], shown ? 0x100u + 1 + line % 2 : 0xDEADu) << "scale " << c.scale << ", row " << y;
+    }
+  }
+}
+
+// The host wakes at each nextchange and redraws what update reports: every
+// change must fall on a wake-up, and every wake-up must have one (the cursor's
+// two scan lines), about 8.76 a second (70.087 Hz / 8), not a frame's worth.
+TEST(TextScreen, TheHostWakesOncePerCursorBlinkAndMissesNoChange) {
+  ConsoleSink sink;
+  Console console(25, 0x07, sink);
+  console.clear();
+  console.textcolor(8);
+  console.cputs((std::string(80, 'A') + std::string(80, 'C') + std::string(160, ' ')).c_str());
+  textscreen::Screen screen;
+  EXPECT_EQ(screen.update(console, 0).last, textmode::height - 1) << "the first drawing is all new";
+  constexpr nanoseconds halfframe = 7 * millisecond, span = 3 * second;
+  constexpr int cursorline = 4 * textmode::cellheight + 13;
+  int wakeups = 0;
+  for (nanoseconds t = 0; t < span;) {
+    const nanoseconds next = textmode::nextchange(t);
+    ASSERT_GT(next, t);
+    for (nanoseconds between = t + halfframe; between < next; between += halfframe)
+      ASSERT_TRUE(screen.update(console, between).empty()) << "a change at " << between << " ns, before " << next;
+    const auto lines = screen.update(console, next);
+    EXPECT_EQ(lines.first, cursorline) << next;
+    EXPECT_EQ(lines.last, cursorline + 1) << next;
+    t = next;
+    ++wakeups;
+  }
+  EXPECT_NEAR(wakeups, 3 * 70.087 / 8, 1.0);
+}
+
+}  // namespace
