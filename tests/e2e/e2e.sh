@@ -1,31 +1,17 @@
 #!/usr/bin/env bash
 # End-to-end tests of the real af-zirud: a real window under Xvfb, keys sent
-# with xdotool, the window read back, the terminal output and exit status.
-#   e2e.sh AF-ZIRUD AF-ZIRUD-PICTURE CLOSEWINDOW SAMPLE
+# with xdotool, the window read back, the output and exit status.
+#   e2e.sh AF-ZIRUD AF-ZIRUD-PICTURE CLOSEWINDOW WITHPTY SAMPLE
+# The show is started with no terminal (as from a desktop menu: it then shows
+# the text screen in its window and waits for a second key), unless a case
+# gives it one: WITHPTY puts a fresh pseudo-terminal on its standard input.
 set -uo pipefail
-show="$(realpath "$1")" tool="$(realpath "$2")" closewindow="$(realpath "$3")" sample="$(realpath "$4")"
+show="$(realpath "$1")" tool="$(realpath "$2")" closewindow="$(realpath "$3")" withpty="$(realpath "$4")"
+sample="$(realpath "$5")"
+. "$(dirname "$0")/../lib/harness.sh"
 convert=/usr/bin/convert  # ImageMagick itself, whatever else is on PATH
-work="$(mktemp -d)"
-passed=0 failed=0
-xvfb=""
-cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  pkill -f "^$show$" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-ok() { passed=$((passed + 1)); echo "PASS: $1"; }
-bad() { failed=$((failed + 1)); echo "FAIL: $1"; }
-check() { if eval "$2"; then ok "$1"; else bad "$1"; fi; }
-now() { date +%s.%N; }
-
-# A display of our own. 1024x768 leaves the window at scale 1.
-exec 5<> "$work/displayfd"
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
+harness_init
+startxvfb
 
 credits="$work/credits.txt"
 {
@@ -34,39 +20,35 @@ credits="$work/credits.txt"
   printf '%80s\n' "" ""
 } >"$credits"
 
-# Starts the show in directory $1 with its output in $1/out and $1/err, run
-# through the command words that follow, if any; sets pid, window and the
-# seconds it took the window to appear.
+# Starts the show in directory $1, no terminal on any of its standard streams
+# (output in $1/out and $1/err), through the command words that follow, if
+# any; sets pid, window and the seconds it took the window to appear.
 start() {
   local dir="$1"
   shift
   local t0; t0=$(now)
-  (cd "$dir" && exec "$@" "$show" >out 2>err) &
+  (cd "$dir" && exec "$@" "$show" </dev/null >out 2>err) &
   pid=$!
-  window=""
-  for _ in $(seq 200); do
-    window=$(xdotool search --name '^af-zirud$' 2>/dev/null | head -n1)
-    [ -n "$window" ] && break
-    sleep 0.02
-  done
-  appeared=$(echo "$(now) - $t0" | bc)
+  track "$pid"
+  showerr="$dir/err"
+  window=$(windowof "$pid")
+  appeared=$(since "$t0")
 }
-# Waits up to $1 seconds for the show to end; sets status (or "running").
-finish() {
-  local limit="$1"
-  status=running
-  for _ in $(seq "$(echo "$limit * 50 / 1" | bc)"); do
-    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; status=$?; return; fi
-    sleep 0.02
-  done
-}
-shot() { import -window "$window" "$1" 2>/dev/null; }
+# import waits for a window that is gone: bounded, so that a failed case fails.
+shot() { timeout 10 import -window "$window" "$1" 2>/dev/null; }
 # The x of the leftmost white pixel in the dedication's rows, or -1.
 textleft() {
   "$convert" "$1" -crop 640x8+0+460 +repage txt:- | awk -F'[,:]' '/#FFFFFF/ { if (min == "" || $1 < min) min = $1 } END { print (min == "" ? -1 : min) }'
 }
+# The colours in the part GEOMETRY of image $1, as "#RRGGBB" words, sorted.
+colours() { "$convert" "$1" -crop "$2" +repage -format %c histogram:info:- | grep -o '#[0-9A-F]\{6\}' | sort | tr '\n' ' '; }
+# The window's X ids by the show's title.
+windows() { xdotool search --name '^af-zirud$' 2>/dev/null | tr '\n' ' '; }
+took() { since "$t0"; }
+atonce() { [ "$(echo "$(took) < 0.5" | bc)" = 1 ]; }
 
-# --- The whole show with the sample picture.
+# --- The whole show with the sample picture, started with no terminal, as
+# from a desktop menu: the credits on the text screen in the same window.
 mkdir "$work/show" && cp "$sample" "$work/show/af-zirud.000"
 "$tool" render "$sample" "$work/expected.png"
 start "$work/show"
@@ -92,13 +74,42 @@ check "the dedication slides a column a frame ($moved columns in ${expected}-ish
   '[ "$xa" -gt 0 ] && [ "$xb" -ge 0 ] && [ $moved -ge $((expected - 2)) ] && [ $moved -le $((expected + 2)) ]'
 
 xdotool key --window "$window" a
-finish 3
-check "a key ends the show with status 0 (status $status)" '[ "$status" = 0 ]'
-check "the credits arrive on standard output exactly" 'cmp -s "$work/show/out" "$credits"'
+sleep 0.5
+check "with no terminal a key leaves graphics and the show waits" 'kill -0 $pid 2>/dev/null'
+ids=$(windows)
+check "in the same window, the only one (X id $window, now: $ids)" '[ "$ids" = "$window " ]'
+shot "$work/text.png"
+# At scale 1 the text rows 0 and 1 are window rows 0-38; rows 5 on (from
+# window row 116) are blank, and so is everything but the cursor in between.
+credit=$(colours "$work/text.png" 640x39+0+0) below=$(colours "$work/text.png" 640x364+0+116)
+check "which shows the credits in dark grey ($credit) and blank rows below ($below)" \
+  '[ "$credit" = "#000000 #555555 " ] && [ "$below" = "#000000 " ]'
+check "the credits are on standard output already" 'cmp -s "$work/show/out" "$credits"'
+xdotool key --window "$window" space
+waitfor "$pid" 3
+check "a second key ends it with status 0 (status $status)" '[ "$status" = 0 ]'
 check "nothing on standard error" '[ ! -s "$work/show/err" ]'
 
+# --- A terminal on standard input, output to a pipe: as before, the window
+# closes after the first key.
+mkfifo "$work/pipe"
+(cd "$work/show" && exec "$withpty" "$show" >"$work/pipe" 2>err) &
+pid=$!
+track "$pid"
+cat "$work/pipe" >"$work/piped.txt" &
+reader=$!
+track "$reader"
+window=$(windowof "$pid")
+sleep 0.5
+xdotool key --window "$window" Return
+waitfor "$pid" 3
+wait "$reader"
+check "with a terminal on standard input the first key ends it with status 0 (status $status)" '[ "$status" = 0 ]'
+check "and the pipe gets the credits exactly" 'cmp -s "$work/piped.txt" "$credits"'
+
 # --- Full screen and resizing: not keystrokes; the picture stays whole,
-# centred at a whole-number scale with black around it.
+# centred at a whole-number scale with black around it; the text screen
+# takes its place.
 start "$work/show"
 sleep 1.4
 xdotool key --window "$window" F11
@@ -116,8 +127,14 @@ differ=$(compare -metric AE "$work/resized-top.png" "$work/expected-top.png" nul
 border=$("$convert" "$work/resized.png" -crop 130x700+0+0 +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info: 2>/dev/null)
 check "a 900x700 window ($size) shows the picture centred at scale 1 (differing: $differ) on black (border $border)" \
   '[ "$size" = 900x700 ] && [ "$differ" = 0 ] && [ "$border" = 0 ]'
+xdotool key --window "$window" Return
+sleep 0.5
+shot "$work/resized-text.png"
+credit=$(colours "$work/resized-text.png" 640x39+130+110) left=$(colours "$work/resized-text.png" 130x700+0+0)
+check "and the text screen stands where the picture was (credits $credit, border $left)" \
+  '[ "$credit" = "#000000 #555555 " ] && [ "$left" = "#000000 " ]'
 "$closewindow" "$window"
-finish 2
+waitfor "$pid" 2
 
 # --- After a stall (the machine suspended) the show goes on from where it
 # was instead of rushing through the frames it missed.
@@ -133,43 +150,53 @@ xa=$(textleft "$work/before-stall.png") xb=$(textleft "$work/after-stall.png")
 check "after a 2 s stall the text moved a few columns, not twenty (x $xa to $xb)" \
   '[ "$xa" -gt 0 ] && [ $(( (xa - xb) / 8 )) -le 4 ]'
 "$closewindow" "$window"
-finish 2
+waitfor "$pid" 2
 
 # --- Closing the window ends the program at once.
 start "$work/show"
 sleep 0.5
 t0=$(now)
 "$closewindow" "$window"
-finish 2
-took=$(echo "$(now) - $t0" | bc)
-check "closing the window ends it at once with status 130 (status $status in ${took}s)" \
-  '[ "$status" = 130 ] && [ "$(echo "$took < 0.5" | bc)" = 1 ]'
+waitfor "$pid" 2
+check "closing the window ends it at once with status 130 (status $status in $(took)s)" '[ "$status" = 130 ] && atonce'
 check "no credits after a close" '[ ! -s "$work/show/out" ]'
 
-# --- Signals end it at once, mid-picture and mid-scroll.
+# --- Signals end it at once, mid-picture, mid-scroll and on the text screen.
 for sig in TERM INT HUP; do
-  for when in 0.3 1.8; do
+  for when in 0.3 1.8 text; do
     start "$work/show"
-    sleep "$when"
+    if [ "$when" = text ]; then
+      sleep 0.5
+      xdotool key --window "$window" Return
+    fi
+    sleep "${when/text/0.5}"
     t0=$(now)
     kill -s "$sig" "$pid"
-    finish 2
-    took=$(echo "$(now) - $t0" | bc)
+    waitfor "$pid" 2
     want=$((128 + $(kill -l "$sig")))
-    check "SIG$sig after ${when}s ends it with status $want (status $status in ${took}s)" \
-      '[ "$status" = "$want" ] && [ "$(echo "$took < 0.5" | bc)" = 1 ]'
+    check "SIG$sig at $when ends it with status $want (status $status in $(took)s)" '[ "$status" = "$want" ] && atonce'
   done
 done
 
-# --- No picture file: the show runs, then says why and fails.
+# --- No picture file: the show runs, then says why and fails; on the text
+# screen the line stands under the credits, and closing the window ends it
+# at once with the run's status.
 mkdir "$work/empty"
 start "$work/empty"
 sleep 0.5
 xdotool key --window "$window" Return
-finish 3
-check "a missing picture still gives the credits, then status 1 (status $status)" \
-  '[ "$status" = 1 ] && cmp -s "$work/empty/out" "$credits"'
-check "and names the file and the reason" \
+sleep 0.5
+shot "$work/empty-text.png"
+# Row 4 (text lines 64-79) is window rows 77-95.
+message=$(colours "$work/empty-text.png" 640x19+0+77) credit=$(colours "$work/empty-text.png" 640x39+0+0)
+check "a missing picture: the reason stands under the credits in light grey ($message; credits $credit)" \
+  '[ "$message" = "#000000 #AAAAAA " ] && [ "$credit" = "#000000 #555555 " ]'
+t0=$(now)
+"$closewindow" "$window"
+waitfor "$pid" 2
+check "closing the text screen ends it at once with the run's status 1 (status $status in $(took)s)" \
+  '[ "$status" = 1 ] && atonce && cmp -s "$work/empty/out" "$credits"'
+check "and standard error names the file and the reason" \
   'grep -qx "af-zirud: cannot open the picture file \"af-zirud.000\": No such file or directory" "$work/empty/err"'
 
 # --- An endless picture stream: the window still answers and closes at once.
@@ -178,21 +205,21 @@ start "$work/endless"
 sleep 1
 t0=$(now)
 "$closewindow" "$window"
-finish 2
-took=$(echo "$(now) - $t0" | bc)
-check "an endless picture stream still closes at once (status $status in ${took}s)" '[ "$status" = 130 ]'
+waitfor "$pid" 2
+check "an endless picture stream still closes at once (status $status in $(took)s)" '[ "$status" = 130 ] && atonce'
 
-# --- Hostile picture files: each has a clear outcome and the credits.
+# --- Hostile picture files, each with a terminal so that one key ends it:
+# each has a clear outcome and the credits.
 # Runs the show in a fresh directory prepared by the command in $2, sends a
 # key after $3 seconds; sets status, and the directory in dir.
 hostile() {
   dir="$work/hostile-$1"
   mkdir -p "$dir" && chmod 755 "$dir" "$work"
   (cd "$dir" && eval "$2")
-  start "$dir"
+  start "$dir" "$withpty" "${@:4}"
   sleep "$3"
-  xdotool key --window "$window" Return
-  finish 5
+  [ -n "$window" ] && xdotool key --window "$window" Return
+  waitfor "$pid" 5
 }
 hostile empty ': >af-zirud.000' 0.3
 check "an empty picture file: black, credits, status 0 (status $status)" \
@@ -206,14 +233,9 @@ check "a directory named af-zirud.000: credits, then status 1 (status $status)" 
 hostile fifo 'mkfifo af-zirud.000' 0.5
 check "a named pipe with no writer does not hold the show (status $status)" \
   '[ "$status" = 0 ] && cmp -s "$dir/out" "$credits"'
-
 # A file nobody may read, for a user who is not root.
-dir="$work/hostile-unreadable"
-mkdir -p "$dir" && chmod 755 "$dir" && cp "$sample" "$dir/af-zirud.000" && chmod 000 "$dir/af-zirud.000"
-start "$dir" setpriv --reuid=65534 --regid=65534 --clear-groups
-sleep 0.3
-[ -n "$window" ] && xdotool key --window "$window" Return
-finish 5
+hostile unreadable 'cp "$sample" af-zirud.000 && chmod 000 af-zirud.000' 0.3 \
+  setpriv --reuid=65534 --regid=65534 --clear-groups
 check "an unreadable picture file: credits, then status 1 (status $status)" \
   '[ "$status" = 1 ] && cmp -s "$dir/out" "$credits" && grep -q "cannot open the picture file \"af-zirud.000\": Permission denied" "$dir/err"'
 
@@ -226,27 +248,30 @@ rss=$(awk '/^VmRSS/ { print int($2 / 1024) }' "/proc/$pid/status")
 shot "$work/huge.png"
 t0=$(now)
 "$closewindow" "$window"
-finish 2
-took=$(echo "$(now) - $t0" | bc)
-check "a 1 GB random file keeps memory flat (${rss} MB resident) and closes at once (status $status in ${took}s)" \
-  '[ "$rss" -lt 64 ] && [ -s "$work/huge.png" ] && [ "$status" = 130 ] && [ "$(echo "$took < 0.5" | bc)" = 1 ]'
+waitfor "$pid" 2
+check "a 1 GB random file keeps memory flat (${rss} MB resident) and closes at once (status $status in $(took)s)" \
+  '[ "$rss" -lt 64 ] && [ -s "$work/huge.png" ] && [ "$status" = 130 ] && atonce'
 rm -f "$dir/af-zirud.000"
 mkdir -p "$work/urandom" && ln -s /dev/urandom "$work/urandom/af-zirud.000"
 start "$work/urandom"
 sleep 1
 kill -TERM "$pid"
-finish 2
+waitfor "$pid" 2
 check "an endless random stream ends at once on SIGTERM (status $status)" '[ "$status" = 143 ]'
 
 # --- Standard output closed, or its reader gone: the show still ends well.
-(cd "$work/show" && exec "$show" >&- 2>/dev/null) &
+(cd "$work/show" && exec "$withpty" "$show" >&- 2>err) &
 pid=$!
-sleep 0.5; window=$(xdotool search --name '^af-zirud$' | head -n1)
+track "$pid"
+showerr="$work/show/err"
+window=$(windowof "$pid")
+sleep 0.5
 xdotool key --window "$window" Return
-finish 3
+waitfor "$pid" 3
 check "with standard output closed the show still ends with status 0 (status $status)" '[ "$status" = 0 ]'
-(cd "$work/show" && "$show" 2>/dev/null | true; echo "${PIPESTATUS[0]}" >"$work/pipestatus") &
-sleep 0.5; window=$(xdotool search --name '^af-zirud$' | head -n1)
+(cd "$work/show" && "$withpty" "$show" 2>err | true; echo "${PIPESTATUS[0]}" >"$work/pipestatus") &
+track $!
+sleep 0.5; window=$(windows); window=${window%% *}
 xdotool key --window "$window" Return
 sleep 1
 check "with the reader of its output gone it ends with status 0 ($(cat "$work/pipestatus" 2>/dev/null))" \
@@ -255,7 +280,8 @@ check "with the reader of its output gone it ends with status 0 ($(cat "$work/pi
 # --- On a terminal: the screen is blanked, the credits in bright black, and
 # the attributes are reset before the shell gets the terminal back.
 (cd "$work/show" && script -qefc "$show" /dev/null >"$work/tty.out" 2>&1) &
-sleep 0.6; window=$(xdotool search --name '^af-zirud$' | head -n1)
+track $!
+sleep 0.6; window=$(windows); window=${window%% *}
 xdotool key --window "$window" Return
 sleep 1
 tty=$(cat -v "$work/tty.out")
@@ -264,12 +290,12 @@ check "on a terminal the screen is cleared and the credits are bright black" \
 check "and the attributes are reset and the cursor shown at the end" '[[ "$tty" == *"^[[0m^[[?25h" ]]'
 
 # --- No display at all.
-(cd "$work/show" && env -u DISPLAY -u WAYLAND_DISPLAY "$show" >out 2>err)
+showerr="$work/show/err"
+(cd "$work/show" && env -u DISPLAY -u WAYLAND_DISPLAY "$show" </dev/null >out 2>err)
 status=$?
 check "without a display the status is 255 (status $status)" '[ "$status" = 255 ]'
 check "and the library's message is on standard output exactly" \
   'cmp -s "$work/show/out" <(printf "\nBGI Error: Graphics not initialized (use '"'"'initgraph'"'"')\n\n")'
 check "and the reason on standard error" 'grep -q "^af-zirud: no graphics display: " "$work/show/err"'
 
-echo "e2e: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary e2e
