@@ -140,4 +140,41 @@ TEST(TextScreen, TheHostWakesOncePerCursorBlinkAndMissesNoChange) {
   EXPECT_NEAR(wakeups, 3 * 70.087 / 8, 1.0);
 }
 
+// Whatever the order of moments and changes to the console, the screen the
+// host shows is the view's drawing, and the lines it redraws cover every
+// difference from what it showed before.
+TEST(TextScreen, WhatTheHostShowsIsAlwaysTheViewsDrawing) {
+  ConsoleSink sink;
+  Console console(25, 0x07, sink);
+  console.clear();
+  console.textcolor(0x8F);  // blinking white
+  console.cputs("Blink");
+  console.textcolor(8);
+  console.cputs("\r\nsteady");
+  const nanoseconds toggle = textmode::nextchange(0);
+  struct Step {
+    nanoseconds when;
+    const char* write;  // written to the console first, if any
+  };
+  const Step steps[] = {{0, nullptr},          {toggle, nullptr},     {2 * toggle + 5, nullptr},
+                        {3 * toggle, nullptr}, {3 * toggle, "\r\nX"}, {4 * toggle + 9, nullptr},
+                        {toggle / 2, nullptr}, {9 * toggle, "Y"},      {9 * toggle + 1, nullptr},
+                        {13 * toggle, nullptr}};
+  textscreen::Screen screen;
+  std::vector<std::uint8_t> before(textmode::width * textmode::height, 0xEE), now(before.size());
+  for (const Step& step : steps) {
+    if (step.write) console.cputs(step.write);
+    textmode::draw(console, step.when, now.data());
+    const auto lines = screen.update(console, step.when);
+    ASSERT_TRUE(std::equal(now.begin(), now.end(), screen.dots())) << "at " << step.when;
+    for (int line = 0; line < textmode::height; ++line) {
+      const auto at = static_cast<std::ptrdiff_t>(line) * textmode::width;
+      if (!std::equal(now.begin() + at, now.begin() + at + textmode::width, before.begin() + at)) {
+        EXPECT_TRUE(line >= lines.first && line <= lines.last) << "line " << line << " at " << step.when;
+      }
+    }
+    before = now;
+  }
+}
+
 }  // namespace

@@ -42,24 +42,65 @@ void drawlines(const std::uint8_t* dots, int first, int last, const std::array<s
   }
 }
 
-Screen::Screen() : shown_(textmode::width * textmode::height), drawn_(shown_.size()) {}
+bool Screen::sameconsole(const Console& console) const {
+  if (console.rows() != rows_ || console.cursorrow() != cursorrow_ || console.cursorcolumn() != cursorcolumn_)
+    return false;
+  for (int row = 0; row < rows_; ++row)
+    for (int column = 0; column < text::columns; ++column) {
+      const Console::Cell& kept = cells_[static_cast<std::size_t>(row) * text::columns + column];
+      const Console::Cell& now = console.cell(row, column);
+      if (kept.c != now.c || kept.attribute != now.attribute) return false;
+    }
+  return true;
+}
+
+void Screen::keepconsole(const Console& console) {
+  rows_ = console.rows();
+  cursorrow_ = console.cursorrow();
+  cursorcolumn_ = console.cursorcolumn();
+  cells_.clear();
+  for (int row = 0; row < rows_; ++row)
+    for (int column = 0; column < text::columns; ++column) cells_.push_back(console.cell(row, column));
+  current_.fill(false);
+}
+
+std::int64_t Screen::togglesat(nanoseconds elapsed) {
+  if (nexttoggle_ < 0 || elapsed < counted_) {
+    toggles_ = 0;
+    counted_ = 0;
+    nexttoggle_ = textmode::nextchange(0);
+  }
+  for (; nexttoggle_ <= elapsed; nexttoggle_ = textmode::nextchange(nexttoggle_)) {
+    ++toggles_;
+    counted_ = nexttoggle_;
+  }
+  return toggles_;
+}
 
 Screen::Lines Screen::update(const Console& console, nanoseconds elapsed) {
-  textmode::draw(console, elapsed, drawn_.data());
+  if (!sameconsole(console)) keepconsole(console);
+  const int now = static_cast<int>(togglesat(std::max<nanoseconds>(elapsed, 0)) % cycle);
+  const int before = shown_;
+  if (!current_[now]) {
+    scratch_.resize(static_cast<std::size_t>(textmode::width) * textmode::height);
+    textmode::draw(console, elapsed, scratch_.data());
+    pictures_[now].swap(scratch_);
+    current_[now] = true;
+  }
+  shown_ = now;
+  if (before < 0) return {0, textmode::height - 1};
+  // What the window showed: the picture it was, or the one just replaced.
+  const std::vector<std::uint8_t>& old = before == now && !scratch_.empty() ? scratch_ : pictures_[before];
+  const std::vector<std::uint8_t>& picture = pictures_[now];
   Lines changed;
-  if (!drawnbefore_) {
-    changed = {0, textmode::height - 1};
-  } else {
-    for (int line = 0; line < textmode::height; ++line) {
-      const auto at = static_cast<std::ptrdiff_t>(line) * textmode::width;
-      if (!std::equal(drawn_.begin() + at, drawn_.begin() + at + textmode::width, shown_.begin() + at)) {
-        if (changed.empty()) changed.first = line;
-        changed.last = line;
-      }
+  for (int line = 0; line < textmode::height; ++line) {
+    const auto at = static_cast<std::ptrdiff_t>(line) * textmode::width;
+    if (!std::equal(picture.begin() + at, picture.begin() + at + textmode::width, old.begin() + at)) {
+      if (changed.empty()) changed.first = line;
+      changed.last = line;
     }
   }
-  drawnbefore_ = true;
-  shown_.swap(drawn_);
+  scratch_.clear();
   return changed;
 }
 
