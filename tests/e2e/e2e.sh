@@ -34,14 +34,11 @@ start() {
   window=$(windowof "$pid")
   appeared=$(since "$t0")
 }
-# import waits for a window that is gone: bounded, so that a failed case fails.
-shot() { timeout 10 import -window "$window" "$1" 2>/dev/null; }
+shot() { screenshot "$window" "$1"; }
 # The x of the leftmost white pixel in the dedication's rows, or -1.
 textleft() {
   "$convert" "$1" -crop 640x8+0+460 +repage txt:- | awk -F'[,:]' '/#FFFFFF/ { if (min == "" || $1 < min) min = $1 } END { print (min == "" ? -1 : min) }'
 }
-# The colours in the part GEOMETRY of image $1, as "#RRGGBB" words, sorted.
-colours() { "$convert" "$1" -crop "$2" +repage -format %c histogram:info:- | grep -o '#[0-9A-F]\{6\}' | sort | tr '\n' ' '; }
 # The window's X ids by the show's title.
 windows() { xdotool search --name '^af-zirud$' 2>/dev/null | tr '\n' ' '; }
 took() { since "$t0"; }

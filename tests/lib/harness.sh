@@ -61,6 +61,16 @@ windowof() {
   echo "$w"
 }
 
+# The X window $1 as an image in file $2. import waits for a window that is
+# gone: bounded, so that a failed case fails instead of hanging.
+screenshot() { timeout 10 import -window "$1" "$2" 2>/dev/null; }
+
+# The colours in the part GEOMETRY ($2, WxH+X+Y) of image $1, as "#RRGGBB"
+# words, sorted, each followed by a space.
+colours() {
+  /usr/bin/convert "$1" -crop "$2" +repage -format %c histogram:info:- | grep -o '#[0-9A-F]\{6\}' | sort | tr '\n' ' '
+}
+
 # Waits up to $2 seconds for process $1 to end; sets status (or "running").
 waitfor() {
   local pid="$1" _
