@@ -26,9 +26,11 @@ mkdir "$work/show" && cp "$here/samples/af-zirud.000" "$work/show/"
 "$build/bench/window_bench" "$work/show" "$work/window.txt" </dev/null >/dev/null 2>"$work/window.err" &
 bench=$!
 track "$bench"
+# Looked up only once it runs: searching the display while the window opens
+# would slow the start-up being measured.
+sleep $((seconds + 3))
 window=$(windowof "$bench")
 [ -n "$window" ] || { echo "bench: no window:" >&2; cat "$work/window.err" >&2; exit 1; }
-sleep $((seconds + 3))
 xdotool key --window "$window" space
 sleep "$seconds"
 # The window may be gone before the key's release is sent.
