@@ -23,7 +23,7 @@
 
 namespace {
 using steadyclock = std::chrono::steady_clock;
-using Screen = platform::WindowHost::Screen;
+using platform::Shown;
 
 double cpuseconds(const rusage& r) {
   return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
   std::vector<steadyclock::time_point> presents;
   Phase scrolling, text;
   long textpresents = 0;
-  const int status = platform::runondesktop(runshow, [&](steadyclock::time_point t, Screen screen) {
-    if (screen == Screen::text) {
+  const int status = platform::runondesktop(runshow, [&](steadyclock::time_point t, Shown shown) {
+    if (shown == Shown::text) {
       text.begin(t);
       ++textpresents;
       return;

@@ -4,6 +4,7 @@
 
 #include "platform/hosts/signals.h"
 #include "platform/hosts/terminal.h"
+#include "platform/hosts/window.h"
 #include "platform/machine.h"
 
 namespace platform {
@@ -13,7 +14,7 @@ namespace {
 bool startedfromterminal() { return isatty(STDIN_FILENO) || isatty(STDOUT_FILENO) || isatty(STDERR_FILENO); }
 }  // namespace
 
-int runondesktop(int (*program)(), WindowHost::PresentObserver observer) {
+int runondesktop(int (*program)(), PresentObserver observer) {
   signals::install();
   TerminalSink terminal(STDOUT_FILENO);
   int status;

@@ -3,7 +3,7 @@
 // desktop menu), its text screen in the window, which stays until dismissed.
 #pragma once
 
-#include "platform/hosts/window.h"
+#include "platform/hosts/presents.h"
 
 namespace platform {
 
@@ -12,6 +12,6 @@ namespace platform {
 // 130, a signal 128 + its number, a graphics error 255). A text screen left in
 // the window is dismissed with a key or a close, keeping the program's status.
 // `observer` is told of every present.
-int runondesktop(int (*program)(), WindowHost::PresentObserver observer = {});
+int runondesktop(int (*program)(), PresentObserver observer = {});
 
 }  // namespace platform

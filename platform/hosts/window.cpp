@@ -229,13 +229,13 @@ SDL_Surface* WindowHost::drawingsurface() {
   return staging_ ? staging_ : surface_;
 }
 
-void WindowHost::finishpresent(SDL_Surface* target, SDL_Rect rect, Screen screen) {
+void WindowHost::finishpresent(SDL_Surface* target, SDL_Rect rect, Shown shown) {
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   if (repaint_) rect = {0, 0, target->w, target->h};
   if (staging_) SDL_BlitSurface(staging_, &rect, surface_, &rect);  // converts to the window's format
   SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
   repaint_ = false;
-  if (observer_) observer_(steadyclock::now(), screen);
+  if (observer_) observer_(steadyclock::now(), shown);
 }
 
 void WindowHost::presentgraphics(Vga& vga) {
@@ -251,7 +251,7 @@ void WindowHost::presentgraphics(Vga& vga) {
   if (repaint_) drawborder(colours_[0], pixels, pitch, target->w, target->h, view_);
   int r[4];
   drawrows(indices, rows.first, rows.last, colours_, pixels, pitch, target->w, target->h, view_, r);
-  finishpresent(target, {r[0], r[1], r[2], r[3]}, Screen::graphics);
+  finishpresent(target, {r[0], r[1], r[2], r[3]}, Shown::graphics);
 }
 
 nanoseconds WindowHost::textelapsed() const {
@@ -271,7 +271,7 @@ void WindowHost::presenttext(const Console& console) {
   int r[4];
   textscreen::drawlines(textscreen_.dots(), lines.first, lines.last, colours_, pixels, pitch, target->w, target->h,
                         view_, r);
-  finishpresent(target, {r[0], r[1], r[2], r[3]}, Screen::text);
+  finishpresent(target, {r[0], r[1], r[2], r[3]}, Shown::text);
 }
 
 void WindowHost::present(Machine& machine) {

@@ -23,10 +23,10 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 
 #include "platform/host.h"
 #include "platform/hosts/keymap.h"
+#include "platform/hosts/presents.h"
 #include "platform/hosts/scaler.h"
 #include "platform/hosts/terminal.h"
 #include "platform/hosts/textscreen.h"
@@ -42,10 +42,6 @@ class Vga;
 class WindowHost final : public Host {
  public:
   using steadyclock = std::chrono::steady_clock;
-  enum class Screen { graphics, text };
-  // Told of every present, with the real time it happened and what it showed
-  // (for benchmarks).
-  using PresentObserver = std::function<void(steadyclock::time_point, Screen)>;
 
   // With `textinwindow`, leaving graphics shows the text screen in the window.
   WindowHost(TerminalSink& terminal, bool textinwindow) : terminal_(terminal), textinwindow_(textinwindow) {}
@@ -78,7 +74,7 @@ class WindowHost final : public Host {
   void present(Machine& machine);
   void presentgraphics(Vga& vga);
   void presenttext(const Console& console);
-  void finishpresent(SDL_Surface* target, SDL_Rect rect, Screen screen);
+  void finishpresent(SDL_Surface* target, SDL_Rect rect, Shown shown);
   void pace(Machine& machine);
   void checksignal() const;
   void checkending() const;
