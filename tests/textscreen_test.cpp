@@ -58,7 +58,7 @@ std::vector<std::uint8_t> checkerboard() {
   std::vector<std::uint8_t> dots(textmode::width * textmode::height);
   for (int line = 0; line < textmode::height; ++line)
     for (int x = 0; x < textmode::width; ++x)
-      dots[line * textmode::width + x] = x % 9 == 8 ? 15 : static_cast<std::uint8_t>(1 + (line + x / 9) % 2);
+      dots[line * textmode::width + x] = static_cast<std::uint8_t>(x % 9 == 8 ? 15 : 1 + (line + x / 9) % 2);
   return dots;
 }
 
