@@ -147,9 +147,10 @@ void WindowHost::handle(const SDL_Event& event, Keyboard& keyboard) {
         }
         case keymap::Action::none: break;
       }
-      // On the text screen, whatever the PC would take as a key dismisses it.
-      if (press.action == keymap::Action::keystroke || press.action == keymap::Action::text ||
-          press.action == keymap::Action::brk)
+      // On the text screen, whatever the PC would take as a key dismisses it;
+      // not the auto-repeat of the key that ended graphics, still held down.
+      if ((press.action == keymap::Action::keystroke || press.action == keymap::Action::text ||
+           press.action == keymap::Action::brk) && !event.key.repeat)
         textkey_ = showingtext_;
       break;
     }

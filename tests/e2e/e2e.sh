@@ -70,9 +70,12 @@ expected=$(echo "($tb - $ta) / 0.1001" | bc -l | cut -d. -f1)
 check "the dedication slides a column a frame ($moved columns in ${expected}-ish frames, x $xa to $xb)" \
   '[ "$xa" -gt 0 ] && [ "$xb" -ge 0 ] && [ $moved -ge $((expected - 2)) ] && [ $moved -le $((expected + 2)) ]'
 
-xdotool key --window "$window" a
-sleep 0.5
-check "with no terminal a key leaves graphics and the show waits" 'kill -0 $pid 2>/dev/null'
+# Held for a second: its auto-repeat is not a second key.
+xdotool keydown --window "$window" a
+sleep 1
+xdotool keyup --window "$window" a
+sleep 0.3
+check "with no terminal a key, even held down, leaves graphics and the show waits" 'kill -0 $pid 2>/dev/null'
 ids=$(windows)
 check "in the same window, the only one (X id $window, now: $ids)" '[ "$ids" = "$window " ]'
 shot "$work/text.png"
