@@ -23,9 +23,13 @@ using Screen = std::vector<std::uint8_t>;
 // 8 frames = 114,144,481.3 ns and 16 frames = 228,288,962.6 ns, rounded up.
 constexpr nanoseconds eightframes = 114'144'482, sixteenframes = 228'288'963;
 
+// The drawing, checked for writes past its end.
 Screen drawn(const Console& console, nanoseconds elapsed) {
-  Screen screen(width * height, 0xEE);
+  constexpr std::size_t size = width * height, guard = 4096;
+  Screen screen(size + guard, 0xEE);
   textmode::draw(console, elapsed, screen.data());
+  EXPECT_EQ(Screen(screen.begin() + size, screen.end()), Screen(guard, 0xEE)) << "written past the end";
+  screen.resize(size);
   return screen;
 }
 
@@ -150,12 +154,12 @@ TEST(TextMode, EachCellTakesItsAttributesColours) {
   for (const Case& c : cases) {
     QuietConsole q(c.attribute & 0x70);
     q.console.textcolor(c.attribute & 0x8F);
-    q.console.cputs("\r\n\r\n\r\n     W@g");
-    q.console.cputs("\r\n");
+    // '_' and '*' reach the eighth dot, which the ninth does not repeat.
+    const std::string text = "W@g_*";
+    q.console.cputs(("\r\n\r\n\r\n     " + text + "\r\n").c_str());
     const Screen screen = drawn(q.console, 0);
-    for (int column = 5; column < 8; ++column)
-      expectcell(screen, 3, column, "W@g"[column - 5], c.foreground, c.background,
-                 "attribute " + std::to_string(c.attribute));
+    for (int i = 0; i < static_cast<int>(text.size()); ++i)
+      expectcell(screen, 3, 5 + i, text[i], c.foreground, c.background, "attribute " + std::to_string(c.attribute));
   }
 }
 
