@@ -8,9 +8,9 @@ namespace {
 // Eight glyphs to a strip, under a line naming the first code of each; '#' is a
 // set pixel. The grid of a VGA text font: rows 0-1 clear, capitals and
 // ascenders on rows 2-11 (a cap height of 10), the x-height on rows 5-11 (7),
-// the baseline under row 11, descenders on rows 12-14, row 15 clear. Column 7
-// is left clear so that letters stand apart; the ninth column of the cell is
-// added by the text mode.
+// the baseline under row 11, descenders on rows 12-14, row 15 clear. Letters
+// and figures leave column 7 clear, as the 8x8 font does; the text mode adds a
+// blank ninth column to every cell.
 constexpr std::string_view drawing[] = {
     "  0x20     0x21     0x22     0x23     0x24     0x25     0x26     0x27  ",
     "........ ........ ........ ........ ........ ........ ........ ........",
@@ -154,8 +154,8 @@ constexpr std::string_view drawing[] = {
     "..##.... ........ ##...... ........ .....##. ........ ...###.. ........",
     "...##... ........ ##...... ........ .....##. ........ ..##.##. ........",
     "....#... ........ ##...... ........ .....##. ........ ..##.... ........",
-    "........ .####... ######.. .#####.. .######. .#####.. ..##.... .######.",
-    "........ .....##. ##...##. ##...##. ##...##. ##...##. .#####.. ##...##.",
+    "........ .####... ######.. .#####.. .######. .#####.. .#####.. .######.",
+    "........ .....##. ##...##. ##...##. ##...##. ##...##. ..##.... ##...##.",
     "........ .######. ##...##. ##...... ##...##. ##...##. ..##.... ##...##.",
     "........ ##...##. ##...##. ##...... ##...##. #######. ..##.... ##...##.",
     "........ ##...##. ##...##. ##...... ##...##. ##...... ..##.... ##...##.",

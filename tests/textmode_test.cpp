@@ -220,6 +220,7 @@ TEST(TextFont, LettersStandOnTheBaselineAtTheirHeights) {
       while (bottom > top && !g[bottom]) --bottom;
       EXPECT_EQ(top, c.top) << "'" << *p << "'";
       EXPECT_EQ(bottom, c.bottom) << "'" << *p << "'";
+      for (std::uint8_t row : g) EXPECT_EQ(row & 1, 0) << "'" << *p << "' reaches column 7";
     }
   for (unsigned char c = 0x20; c <= 0x7E; ++c) {
     const textfont::Glyph& g = textfont::glyph(c);
