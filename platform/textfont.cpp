@@ -2,15 +2,16 @@
 
 #include <string_view>
 
+#include "platform/glyphdrawing.h"
+
 namespace platform::textfont {
 namespace {
 
-// Eight glyphs to a strip, under a line naming the first code of each; '#' is a
-// set pixel. The grid of a VGA text font: rows 0-1 clear, capitals and
-// ascenders on rows 2-11 (a cap height of 10), the x-height on rows 5-11 (7),
-// the baseline under row 11, descenders on rows 12-14, row 15 clear. Letters
-// and figures leave column 7 clear, as the 8x8 font does; the text mode adds a
-// blank ninth column to every cell.
+// Drawn as glyphdrawing.h reads it, on the grid of a VGA text font: rows 0-1
+// clear, capitals and ascenders on rows 2-11 (a cap height of 10), the x-height
+// on rows 5-11 (7), the baseline under row 11, descenders on rows 12-14, row 15
+// clear. Letters and figures leave column 7 clear, as the 8x8 font does; the
+// text mode adds a blank ninth column to every cell.
 constexpr std::string_view drawing[] = {
     "  0x20     0x21     0x22     0x23     0x24     0x25     0x26     0x27  ",
     "........ ........ ........ ........ ........ ........ ........ ........",
@@ -218,30 +219,7 @@ constexpr std::string_view drawing[] = {
     "........ ........ ........ ........ ........ ........ ........",
 };
 
-constexpr int glyphcount = last - first + 1;
-constexpr int perstrip = 8, linesperstrip = 1 + glyphheight, columnwidth = glyphwidth + 1;
-
-constexpr int hexdigit(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
-
-constexpr std::array<Glyph, glyphcount> parse() {
-  std::array<Glyph, glyphcount> glyphs{};
-  for (int g = 0; g < glyphcount; ++g) {
-    const int strip = g / perstrip, column = (g % perstrip) * columnwidth;
-    const std::string_view label = drawing[strip * linesperstrip].substr(column + 2, 4);
-    // The labels are checked so that a glyph drawn out of place fails the build.
-    if (label[0] != '0' || label[1] != 'x' || hexdigit(label[2]) * 16 + hexdigit(label[3]) != first + g)
-      throw "text font drawing: glyph out of place";
-    for (int r = 0; r < glyphheight; ++r) {
-      const std::string_view row = drawing[strip * linesperstrip + 1 + r].substr(column, glyphwidth);
-      std::uint8_t bits = 0;
-      for (char pixel : row) bits = static_cast<std::uint8_t>(bits << 1 | (pixel == '#'));
-      glyphs[g][r] = bits;
-    }
-  }
-  return glyphs;
-}
-
-constexpr auto glyphs = parse();
+constexpr auto glyphs = glyphdrawing::parse<glyphheight, last - first + 1>(drawing, first);
 constexpr Glyph empty{};
 
 }  // namespace

@@ -48,17 +48,8 @@ constexpr int cursorfirstline = 0x0D, cursorlastline = 0x0E;
 constexpr int shownrows = height / cellheight;  // 25
 constexpr std::uint8_t blinkbit = 0x80;
 
-// Whole frames elapsed by time t (t >= 0), and the first time at which `frames`
-// have elapsed; split like the display clock's so that neither can overflow.
-std::int64_t framesat(nanoseconds t) {
-  const std::int64_t whole = t / nsperframenum, rest = t % nsperframenum;
-  return whole * nsperframeden + rest * nsperframeden / nsperframenum;
-}
-
-nanoseconds timeofframe(std::int64_t frames) {
-  const std::int64_t whole = frames / nsperframeden, rest = frames % nsperframeden;
-  return whole * nsperframenum + (rest * nsperframenum + nsperframeden - 1) / nsperframeden;
-}
+std::int64_t framesat(nanoseconds t) { return periodsat(t, nsperframenum, nsperframeden); }
+nanoseconds timeofframe(std::int64_t frames) { return timeofperiod(frames, nsperframenum, nsperframeden); }
 
 struct Phase {
   bool cursorshown, blinkingshown;
