@@ -8,7 +8,6 @@
 #include "platform/textfont.h"
 #include "show/show.h"
 #include "tests/support/rig.h"
-#include "tools/png.h"
 
 namespace {
 using namespace platform;
@@ -65,17 +64,8 @@ TEST(TextMode, TheScreenAfterTheWholeShowIsItsGoldenImage) {
   testing::internal::GetCapturedStdout();
   ASSERT_EQ(status, 0);
 
-  const Screen screen = drawn(rig.machine.console, 0);
   const std::string reference = AFZ_SOURCE_DIR "/tests/golden/textscreen.png";
-  const auto golden = tools::readindexedpng(reference, width, height);
-  ASSERT_TRUE(golden) << "tests/golden/textscreen.png is missing or not a 720x400 picture in the 16 colours; "
-                      << "actual image written to " << testing_support::saveactual(screen, reference, width, height);
-  if (screen == *golden) return;
-  std::size_t first = 0;
-  while (screen[first] == (*golden)[first]) ++first;
-  ADD_FAILURE() << "first differing pixel at (" << first % width << ", " << first / width << "): "
-                << int(screen[first]) << " instead of " << int((*golden)[first]) << "; actual image written to "
-                << testing_support::saveactual(screen, reference, width, height);
+  EXPECT_EQ(testing_support::goldenmismatch(drawn(rig.machine.console, 0), reference, width, height), "");
 }
 
 TEST(TextMode, TheCursorBlinksEveryEightFramesOfSeventyHertz) {

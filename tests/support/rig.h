@@ -38,4 +38,10 @@ std::vector<std::uint8_t> picturebytes(const std::vector<std::uint8_t>& codes);
 std::string saveactual(const std::vector<std::uint8_t>& indices, const std::string& reference,
                        int width = platform::vga::width, int height = platform::vga::height);
 
+// An image compared with its golden PNG: empty when they are equal; otherwise
+// what differs (the first differing pixel, or that the reference cannot be
+// read), the actual image having been written beside the reference.
+std::string goldenmismatch(const std::vector<std::uint8_t>& indices, const std::string& reference,
+                           int width = platform::vga::width, int height = platform::vga::height);
+
 }  // namespace testing_support
