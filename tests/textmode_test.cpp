@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -85,14 +86,18 @@ TEST(TextMode, TheCursorBlinksEveryEightFramesOfSeventyHertz) {
       {604'800 * second, false},     // a week: frame 42,388,383
       {31'536'000 * second, false},  // a year: frame 2,210,251,403
   };
-  QuietConsole q;
-  q.console.cputs("\r\n\r\n  ");  // the cursor on row 2, column 2
+  // The cursor rests on a 'g' in yellow on blue, whose descender reaches into
+  // the cursor's scan lines.
+  QuietConsole q(0x1E);
+  q.console.cputs("\r\n\r\n  g\b");
+  const textfont::Glyph& g = textfont::glyph('g');
   for (const Case& c : cases) {
     const Screen screen = drawn(q.console, c.when);
     for (int line = 0; line < cellheight; ++line)
       for (int x = 0; x < cellwidth; ++x) {
         const bool underline = c.shown && (line == 13 || line == 14);
-        ASSERT_EQ(at(screen, 2 * cellwidth + x, 2 * cellheight + line), underline ? 7 : 0)
+        const bool dot = x < 8 && (g[line] << x & 0x80);
+        ASSERT_EQ(at(screen, 2 * cellwidth + x, 2 * cellheight + line), underline || dot ? 14 : 1)
             << "at " << c.when << " ns, dot " << x << ", line " << line;
       }
   }
