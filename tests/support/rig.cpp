@@ -46,7 +46,8 @@ std::vector<std::uint8_t> picturebytes(const std::vector<std::uint8_t>& codes) {
 std::string saveactual(const std::vector<std::uint8_t>& indices, const std::string& reference, int width,
                        int height) {
   const std::string path = std::filesystem::path(reference).replace_extension(".actual.png");
-  tools::writeindexedpng(path, indices, width, height);
+  std::string why;
+  if (!tools::writeindexedpng(path, indices, width, height, &why)) return "nowhere (" + path + ": " + why + ")";
   return path;
 }
 
