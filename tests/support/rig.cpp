@@ -47,8 +47,8 @@ std::string saveactual(const std::vector<std::uint8_t>& indices, const std::stri
                        int height) {
   const std::string path = std::filesystem::path(reference).replace_extension(".actual.png");
   std::string why;
-  if (!tools::writeindexedpng(path, indices, width, height, &why)) return "nowhere (" + path + ": " + why + ")";
-  return path;
+  const bool written = tools::writeindexedpng(path, indices, width, height, &why);
+  return written ? path : path + " (not written: " + why + ")";
 }
 
 std::string goldenmismatch(const std::vector<std::uint8_t>& indices, const std::string& reference, int width,
@@ -70,7 +70,7 @@ std::string goldenmismatch(const std::vector<std::uint8_t>& indices, const std::
   } else {
     return "";
   }
-  return what + "; actual image written to " + saveactual(indices, reference, width, height);
+  return what + "; actual image: " + saveactual(indices, reference, width, height);
 }
 
 }  // namespace testing_support

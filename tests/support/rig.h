@@ -34,7 +34,7 @@ std::vector<std::uint8_t> picturebytes(const std::vector<std::uint8_t>& codes);
 
 // Writes the image a test got (640x480 unless sized) as PNG beside the
 // reference it was compared with (NAME.png -> NAME.actual.png), for a look;
-// returns the path, or "nowhere" and why when it could not be written.
+// returns the path, and why when it could not be written.
 std::string saveactual(const std::vector<std::uint8_t>& indices, const std::string& reference,
                        int width = platform::vga::width, int height = platform::vga::height);
 
