@@ -20,8 +20,9 @@ namespace {
 // - The CRTC counts frames and blinks from that count: the cursor toggles every
 //   8 frames, characters whose attribute has bit 7 every 16 (Attribute Mode
 //   Control 0x0C has bit 3 set: bit 7 blinks rather than brightening the
-//   background, which takes bits 4-6 only). The cursor is visible for frames
-//   0-7 after the mode set, blinking characters for frames 0-15.
+//   background, which takes bits 4-6 only). The card's counter runs free, so
+//   the phase at a mode set is whatever it was; ours starts there with the
+//   cursor and blinking characters shown (frames 0-7 and 0-15).
 // - The cursor is the BIOS default for an 8x16 font: Cursor Start (CRTC 0x0A)
 //   0x0D, Cursor End (0x0B) 0x0E, so scan lines 13 and 14 of the cell, drawn in
 //   the cell's foreground colour.
