@@ -28,7 +28,12 @@ void drawrows(const std::uint8_t* indices, int first, int last, const std::array
       std::copy(out - pitchpixels + x0, out - pitchpixels + x1, out + x0);
       continue;
     }
-    for (int wx = x0; wx < x1; ++wx) out[wx] = colours[row[(wx - view.x) / s] & 0x0F];
+    // A division per window pixel would cost more than the rest of a present.
+    int sx = (x0 - view.x) / s, repeat = (x0 - view.x) % s;
+    for (int wx = x0; wx < x1; ++wx) {
+      out[wx] = colours[row[sx] & 0x0F];
+      if (++repeat == s) repeat = 0, ++sx;
+    }
   }
 }
 
