@@ -38,7 +38,17 @@ void drawlines(const std::uint8_t* dots, int first, int last, const std::array<s
     }
     previous = line;
     const std::uint8_t* row = dots + static_cast<std::size_t>(line) * textmode::width;
-    for (int wx = x0; wx < x1; ++wx) out[wx] = colours[row[dotat(wx - view.x, s)] & 0x0F];
+    // Stepped through cell, dot and repeat, as dotat counts them, without its
+    // divisions for every pixel.
+    const int from = x0 - view.x;
+    int dot = dotat(from, s), shown = dot % textmode::cellwidth, repeat = from % s;
+    for (int wx = x0; wx < x1; ++wx) {
+      out[wx] = colours[row[dot] & 0x0F];
+      if (++repeat < s) continue;
+      repeat = 0;
+      ++dot;
+      if (++shown == glyphdots) shown = 0, ++dot;  // past the ninth dot
+    }
   }
 }
 
