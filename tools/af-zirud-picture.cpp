@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/atomicfile.h"
+#include "tools/check.h"
 #include "tools/convert.h"
 #include "tools/pcx.h"
 #include "tools/png.h"
@@ -42,20 +43,6 @@ constexpr const char* usage =
 int fail(const std::string& what, const std::string& why) {
   std::cerr << "af-zirud-picture: " << what << ": " << why << "\n";
   return 2;
-}
-
-bool readfile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = std::strerror(errno);
-    return false;
-  }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    why = std::strerror(errno);
-    return false;
-  }
-  return true;
 }
 
 int make(const std::string& input, const std::string& output, bool dither) {
@@ -96,17 +83,6 @@ int render(const std::string& picture, const std::string& output) {
   return written ? 0 : fail(output, why);
 }
 
-int check(const std::string& picture) {
-  std::vector<std::uint8_t> bytes;
-  std::string why;
-  if (!readfile(picture, bytes, why)) return fail(picture, why);
-  const tools::pcx::Report report = tools::pcx::check(bytes);
-  for (const auto& line : report.problems) std::cout << picture << ": problem: " << line << "\n";
-  for (const auto& line : report.notes) std::cout << picture << ": note: " << line << "\n";
-  if (report.problems.empty()) std::cout << picture << ": shows as meant\n";
-  return report.problems.empty() ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,7 +108,7 @@ int main(int argc, char** argv) {
   }
   if (command == "make" && args.size() == 2) return make(args[0], args[1], dither);
   if (command == "render" && args.size() == 2) return render(args[0], args[1]);
-  if (command == "check" && args.size() == 1) return check(args[0]);
+  if (command == "check" && args.size() == 1) return tools::check(args[0], stdout, stderr);
   std::cerr << "af-zirud-picture: unknown command or wrong arguments: " << command << "\n\n" << usage;
   return 2;
 }
