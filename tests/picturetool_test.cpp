@@ -49,14 +49,7 @@ TEST(PictureFile, IsAPcxOfOne8BitPlaneWithRowsEncodedOnTheirOwn) {
   Bytes indices(640 * 480, 5);
   indices[639] = 6;  // a run of 639 then one pixel, on every row the same
   const Bytes file = pcx::encode(indices);
-  EXPECT_EQ(file[0], 0x0A);
-  EXPECT_EQ(file[1], 5);
-  EXPECT_EQ(file[2], 1);
-  EXPECT_EQ(file[3], 8);
-  EXPECT_EQ(file[65], 1);
-  EXPECT_EQ(file[66] | file[67] << 8, 640);
-  EXPECT_EQ(file[8] | file[9] << 8, 639);
-  EXPECT_EQ(file[10] | file[11] << 8, 479);
+  // The header's fields are read by netpbm and ImageMagick in interop.sh.
   // 639 = 10 runs of 63 and one of 9; the palette block closes the file.
   EXPECT_EQ(file[128], 0xFF);
   EXPECT_EQ(file[128 + 20], 0xC9);
