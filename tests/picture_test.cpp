@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -134,6 +136,28 @@ TEST(Decoder, ARunPastColumn639LeavesTheRowUntilTheColumnComesRound) {
   // row's start the 16-bit column is back at 0 on the same row.
   const Bytes codes = run(630, 1) + run(20, 2) + run(65536 - 650, 4) + Bytes{5, 6};
   check({"16-bit column", picturebytes(codes), with(with({{{0, 0}, 5}, {{1, 0}, 6}}, 2, 630, 0, 1), 630, 640, 0, 2)});
+}
+
+TEST(Decoder, FromAPipeTheHeaderIsReadPast) {
+  // A pipe cannot seek: the 128 header bytes are read and dropped, and the
+  // pixels after them start at (0, 0) as from a file.
+  Bytes file = picturebytes(Bytes{3, 0xC2, 4, 5});
+  std::fill_n(file.begin(), 128, 0xC5);  // runs, were they decoded
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], file.data(), file.size()), static_cast<ssize_t>(file.size()));
+  close(fds[1]);
+  Rig rig;
+  rig.entergraphics();
+  picturefile = fdopen(fds[0], "rb");
+  ASSERT_NE(picturefile, nullptr);
+  showpicture();
+  EXPECT_EQ(std::getc(picturefile), EOF);
+  std::fclose(picturefile);
+  picturefile = nullptr;
+  Bytes expected(640 * 480, 0);
+  std::copy_n(Bytes{3, 4, 4, 5}.begin(), 4, expected.begin());
+  EXPECT_EQ(rig.screen(), expected);
 }
 
 TEST(Decoder, NoFileDrawsNothing) {
