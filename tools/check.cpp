@@ -277,7 +277,8 @@ int check(const std::string& path, std::FILE* out, std::FILE* err) {
   for (const auto& problem : report.problems) line("problem: ", problem);
   for (const auto& note : report.notes) line("note: ", note);
   if (report.problems.empty()) line("", "shows as meant");
-  if (!written) return 2;
+  // The caller names the failed output; the status must not say success.
+  if (!written || std::fflush(out) != 0) return 2;
   return report.problems.empty() ? 0 : 1;
 }
 
