@@ -91,20 +91,6 @@ std::uint8_t Vga::inportb(std::uint16_t port) {
   }
 }
 
-void Vga::outportb(std::uint16_t port, std::uint8_t value) {
-  switch (port) {
-    case sequencerindex: seqindex_ = value; break;
-    case sequencerdata:
-      if (seqindex_ == seqmapmask) mapmask_ = value & 0x0F;
-      break;
-    case graphicsindex: gcindex_ = value; break;
-    case graphicsdata:
-      if (gcindex_ < graphicsregistercount) gc_[gcindex_] = value;
-      break;
-    default: break;
-  }
-}
-
 std::uint8_t Vga::pixel(int x, int y) const {
   const int offset = y * bytesperrow + x / 8;
   const int shift = 7 - x % 8;

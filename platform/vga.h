@@ -95,4 +95,20 @@ class Vga {
   Rows dirty_;
 };
 
+// Inline: the graphics driver writes its registers through here for every
+// pixel, with constant ports that the compiler folds.
+inline void Vga::outportb(std::uint16_t port, std::uint8_t value) {
+  switch (port) {
+    case vga::sequencerindex: seqindex_ = value; break;
+    case vga::sequencerdata:
+      if (seqindex_ == vga::seqmapmask) mapmask_ = value & 0x0F;
+      break;
+    case vga::graphicsindex: gcindex_ = value; break;
+    case vga::graphicsdata:
+      if (gcindex_ < vga::graphicsregistercount) gc_[gcindex_] = value;
+      break;
+    default: break;
+  }
+}
+
 }  // namespace platform
