@@ -52,7 +52,7 @@ run render "$sample" /dev/full
 check "/dev/full is written directly and its failure reported (status $status)" \
   '[ $status = 2 ] && [ -c /dev/full ] && says "/dev/full: No space left on device"'
 mkfifo out.fifo
-cat out.fifo >fromfifo.png &
+timeout 10 cat out.fifo >fromfifo.png &
 track $!
 run render "$sample" out.fifo
 wait
@@ -111,14 +111,16 @@ pngbomb 60000 60000 tiny.idat >bomb-60000.png
 pngbomb 60000 12000 big.idat >bomb-60000x12000.png
 "$convert" -size 16x16 xc:gray small.jpg
 sof=$(LC_ALL=C grep -obUaP '\xff\xc0' small.jpg | head -n1 | cut -d: -f1)
-for side in 30000 60000; do
+# GdkPixbuf itself turns down a BMP whose rows overflow an int, so a smaller
+# one (20000x20000, 1.2 GB) shows the tool's own limit too.
+for side in 20000 30000 60000; do
   cp small.jpg "bomb-$side.jpg"
   { printf "$(printf '\\x%02x' $((side >> 8)) $((side & 255)) $((side >> 8)) $((side & 255)))"; } |
     dd of="bomb-$side.jpg" bs=1 seek=$((sof + 5)) conv=notrunc status=none
   { printf 'BM'; le32 1000; le32 0; le32 54; le32 40; le32 "$side"; le32 "$side"; le16 1; le16 24
     le32 0; le32 0; le32 2835; le32 2835; le32 0; le32 0; head -c 946 /dev/zero; } >"bomb-$side.bmp"
 done
-for bomb in bomb-30000.png bomb-60000.png bomb-60000x12000.png bomb-30000.jpg bomb-60000.jpg bomb-30000.bmp bomb-60000.bmp; do
+for bomb in bomb-30000.png bomb-60000.png bomb-60000x12000.png bomb-30000.jpg bomb-60000.jpg bomb-20000.bmp bomb-30000.bmp bomb-60000.bmp; do
   peak make "$bomb" bomb.000
   check "$bomb ($(stat -c %s "$bomb") bytes) is refused before decoding: status $status, peak $((peak / 1024)) MB" \
     '[ $status = 2 ] && says "declares" && [ "$peak" -lt 51200 ] && [ ! -e bomb.000 ]'
