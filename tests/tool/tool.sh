@@ -37,6 +37,18 @@ run make input.png kept.000
 check "a replaced file keeps its mode and owner ($(stat -c '%a %u:%g' kept.000)) and gets the new content" \
   '[ $status = 0 ] && [ "$(stat -c "%a %u:%g" kept.000)" = "604 65534:65534" ] && cmp -s kept.000 new.000'
 
+# A file the user may not write stays as it is, even in a folder where a
+# rename could replace it (run as another user: root may write anything).
+mkdir shared && chmod 777 shared && printf 'old' >shared/theirs.000 && chmod 644 shared/theirs.000
+chmod 755 "$work"
+setpriv --reuid=65534 --regid=65534 --clear-groups "$tool" make input.png shared/theirs.000 2>"$err"
+status=$?
+check "a file the user may not write is left alone (status $status)" \
+  '[ $status = 2 ] && says "shared/theirs.000: Permission denied" && [ "$(cat shared/theirs.000)" = old ] && [ "$(ls -A shared)" = theirs.000 ]'
+setpriv --reuid=65534 --regid=65534 --clear-groups "$tool" make input.png shared/mine.000 2>"$err"
+status=$?
+check "while a new file in the same folder is made (status $status)" '[ $status = 0 ] && cmp -s shared/mine.000 new.000'
+
 printf 'old' >target.000 && ln -s target.000 link.000
 run make input.png link.000
 check "a symlink is followed: it stays a link and its target is replaced" \
