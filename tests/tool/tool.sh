@@ -143,6 +143,10 @@ check "a 48-megapixel JPEG is read at a reduced scale: status $status, peak $((p
   '[ $status = 0 ] && [ "$peak" -lt 307200 ]'
 
 # --- Inputs that are not images -------------------------------------------
+"$convert" -size 16x16 xc:navy small.bmp
+{ cat small.bmp; cat /dev/zero; } | timeout 60 "$tool" make /dev/stdin out.000 2>"$err"
+status=$?
+check "an endless source is cut off (status $status)" '[ $status = 2 ] && says "goes on past 1 GiB"'
 mkfifo in.fifo
 timeout 10 "$tool" make in.fifo out.000 2>"$err"
 status=$?
