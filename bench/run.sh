@@ -50,4 +50,5 @@ Measured $(date -u +%Y-%m-%d) on $(nproc) x $(grep -m1 'model name' /proc/cpuinf
 | Peak resident memory with a window | $(value peak_rss_mb) MB |
 | The machine model's own memory | $(( $(value model_bytes) / 1024 )) KiB |
 EOT
+"$here/bench/textmode.sh" "$build"
 "$here/bench/render.sh" "$build"

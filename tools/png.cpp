@@ -114,11 +114,14 @@ bool decodepng(const std::uint8_t* data, std::size_t size, Image& image, std::st
 }
 
 std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path) {
-  constexpr int width = platform::vga::width, height = platform::vga::height;
+  return readindexedpng(path, platform::vga::width, platform::vga::height);
+}
+
+std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path, int width, int height) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
-  if (png.width != width || png.height != height) {
+  if (png.width != static_cast<png_uint_32>(width) || png.height != static_cast<png_uint_32>(height)) {
     png_image_free(&png);
     return std::nullopt;
   }
@@ -128,7 +131,7 @@ std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path)
     png_image_free(&png);
     return std::nullopt;
   }
-  std::vector<std::uint8_t> indices(width * height);
+  std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height);
   for (std::size_t i = 0; i < indices.size(); ++i) {
     const std::uint8_t* p = &rgb[3 * i];
     int found = 0;
