@@ -11,76 +11,10 @@
 
 #include "platform/files.h"
 #include "platform/vga.h"
+#include "tools/streamend.h"
 
 namespace tools {
 namespace {
-
-// Whether a JPEG stream reached its end-of-image marker. GdkPixbuf's JPEG
-// loader fills what a cut-short file lacks with grey and reports success, so
-// the stream's markers are followed here: every segment gives its length, and
-// the entropy-coded data after a start-of-scan holds 0xFF only as a stuffed
-// FF 00, a restart marker FF D0-D7, or fill bytes before the next marker.
-class JpegEnd {
- public:
-  void feed(const std::uint8_t* data, std::size_t size) {
-    for (std::size_t i = 0; i < size && state_ != done && state_ != notjpeg;) {
-      if (state_ == segment || state_ == entropy) {
-        i += skip(data + i, size - i);
-        continue;
-      }
-      step(data[i++]);
-    }
-  }
-  bool isjpeg() const { return state_ != notjpeg; }
-  bool complete() const { return state_ == done; }
-
- private:
-  enum State { soi0, soi1, between, marker, length0, length1, segment, entropy, entropyff, done, notjpeg };
-
-  std::size_t skip(const std::uint8_t* data, std::size_t size) {
-    if (state_ == segment) {
-      const std::size_t n = std::min(remaining_, size);
-      if ((remaining_ -= n) == 0) state_ = code_ == 0xDA ? entropy : between;
-      return n;
-    }
-    const auto* ff = static_cast<const std::uint8_t*>(std::memchr(data, 0xFF, size));
-    if (ff == nullptr) return size;
-    state_ = entropyff;
-    return static_cast<std::size_t>(ff - data) + 1;
-  }
-
-  void step(std::uint8_t b) {
-    switch (state_) {
-      case soi0: state_ = b == 0xFF ? soi1 : notjpeg; break;
-      case soi1: state_ = b == 0xD8 ? between : notjpeg; break;
-      case between: if (b == 0xFF) state_ = marker; break;  // stray bytes: libjpeg skips them too
-      case entropyff:
-        if (b == 0x00 || (b >= 0xD0 && b <= 0xD7)) state_ = entropy;
-        else if (b != 0xFF) onmarker(b);
-        break;
-      case marker: if (b != 0xFF) onmarker(b); break;
-      case length0: remaining_ = static_cast<std::size_t>(b) << 8; state_ = length1; break;
-      case length1:
-        remaining_ |= b;
-        if (remaining_ < 2) { state_ = notjpeg; break; }
-        remaining_ -= 2;  // the length counts its own two bytes
-        state_ = segment;
-        if (remaining_ == 0) state_ = code_ == 0xDA ? entropy : between;
-        break;
-      default: break;
-    }
-  }
-
-  void onmarker(std::uint8_t code) {
-    if (code == 0xD9) state_ = done;
-    else if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) state_ = between;  // markers without a length
-    else code_ = code, state_ = length0;
-  }
-
-  State state_ = soi0;
-  std::uint8_t code_ = 0;
-  std::size_t remaining_ = 0;
-};
 
 struct Unref {
   void operator()(void* object) const { g_object_unref(object); }
@@ -170,7 +104,7 @@ bool loadimage(const std::string& path, Image& image, std::string& warning, std:
   const Ref<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
   Reading reading;
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onsize), &reading);
-  JpegEnd jpegend;
+  StreamEnd end;
   GError* error = nullptr;
   std::vector<guchar> chunk(64 * 1024);
   std::size_t bytes = 0, got;
@@ -178,7 +112,7 @@ bool loadimage(const std::string& path, Image& image, std::string& warning, std:
   do {
     got = std::fread(chunk.data(), 1, chunk.size(), in.get());
     bytes += got;
-    jpegend.feed(chunk.data(), got);
+    end.feed(chunk.data(), got);
     accepted = got == 0 || gdk_pixbuf_loader_write(loader.get(), chunk.data(), got, &error);
   } while (accepted && got == chunk.size() && reading.refused.empty() && bytes <= maxbytes);
   if (bytes > maxbytes) {
@@ -206,7 +140,7 @@ bool loadimage(const std::string& path, Image& image, std::string& warning, std:
     why = nothingmade(error, bytes, S_ISFIFO(st.st_mode));
     return false;
   }
-  if (jpegend.isjpeg() && !jpegend.complete()) {
+  if (end.cutshort()) {
     g_clear_error(&error);
     warning = "the image is cut short; the picture is made from the part that is there";
   } else if (!accepted || !closed) {
