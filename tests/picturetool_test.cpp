@@ -371,6 +371,7 @@ TEST(ImageLoad, SaysWhyNoPictureCanBeMade) {
   } cases[] = {
       {"nosuch.png", "No such file or directory"},
       {"folder", "a directory"},
+      {"/proc/self/mem", "Input/output error"},
       {"empty.png", "an empty file"},
       {"words.png", "not an image in a format"},
       {"bomb.png", "declares 40000x100 pixels"},

@@ -42,17 +42,16 @@ int reduction(int width, int height) {
 // uncompressed, is 800 MB): what goes on past it is an endless source.
 constexpr std::size_t maxbytes = std::size_t{1} << 30;
 
-struct Reading {
-  std::string refused;
-};
-
-void onsize(GdkPixbufLoader* loader, int width, int height, gpointer data) {
-  auto& reading = *static_cast<Reading*>(data);
-  reading.refused = sizeproblem(width, height);
-  if (!reading.refused.empty()) {
+// Called with the size a file declares, before anything is decoded.
+void onsize(GdkPixbufLoader* loader, int width, int height, gpointer refused) {
+  auto& why = *static_cast<std::string*>(refused);
+  why = sizeproblem(width, height);
+  if (!why.empty()) {
     gdk_pixbuf_loader_set_size(loader, 0, 0);  // the decoders stop here, before allocating
     return;
   }
+  // JPEG decodes straight at the reduced size; the other formats are scaled to
+  // it as they finish, so that the copy made from it here stays small.
   const int by = reduction(width, height);
   if (by > 1) gdk_pixbuf_loader_set_size(loader, (width + by - 1) / by, (height + by - 1) / by);
 }
@@ -75,6 +74,32 @@ Image toimage(GdkPixbuf* upright) {
       q[0] = p[0], q[1] = p[1], q[2] = p[2], q[3] = channels == 4 ? p[3] : 255;
     }
   return image;
+}
+
+// What reading a file into the loader came to.
+struct Fed {
+  std::size_t bytes = 0;
+  bool accepted = true;  // the loader took every piece
+  int readerror = 0;     // errno of a failed read
+};
+
+// Reads the file to its end into the loader and the end watcher, stopping
+// early once the loader refuses a piece or the size, or past maxbytes.
+Fed feed(std::FILE* in, GdkPixbufLoader* loader, const std::string& refused, StreamEnd& end, GError** error) {
+  Fed fed;
+  std::vector<guchar> chunk(64 * 1024);
+  std::size_t got;
+  do {
+    got = std::fread(chunk.data(), 1, chunk.size(), in);
+    if (std::ferror(in)) {
+      fed.readerror = errno;  // before anything else can change it
+      break;
+    }
+    fed.bytes += got;
+    end.feed(chunk.data(), got);
+    fed.accepted = got == 0 || gdk_pixbuf_loader_write(loader, chunk.data(), got, error);
+  } while (fed.accepted && got == chunk.size() && refused.empty() && fed.bytes <= maxbytes);
+  return fed;
 }
 
 // Why a file that gave no image gave none.
@@ -102,48 +127,35 @@ bool loadimage(const std::string& path, Image& image, std::string& warning, std:
     return false;
   }
   const Ref<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
-  Reading reading;
-  g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onsize), &reading);
+  std::string refused;
+  g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onsize), &refused);
   StreamEnd end;
   GError* error = nullptr;
-  std::vector<guchar> chunk(64 * 1024);
-  std::size_t bytes = 0, got;
-  bool accepted = true;
-  do {
-    got = std::fread(chunk.data(), 1, chunk.size(), in.get());
-    bytes += got;
-    end.feed(chunk.data(), got);
-    accepted = got == 0 || gdk_pixbuf_loader_write(loader.get(), chunk.data(), got, &error);
-  } while (accepted && got == chunk.size() && reading.refused.empty() && bytes <= maxbytes);
-  if (bytes > maxbytes) {
+  const Fed fed = feed(in.get(), loader.get(), refused, end, &error);
+  if (fed.readerror != 0 || fed.bytes > maxbytes) {
     gdk_pixbuf_loader_close(loader.get(), nullptr);
     g_clear_error(&error);
-    why = "goes on past 1 GiB, more than any image a picture can be made of";
-    return false;
-  }
-  if (std::ferror(in.get())) {
-    why = std::strerror(errno);
-    gdk_pixbuf_loader_close(loader.get(), nullptr);
-    g_clear_error(&error);
+    why = fed.readerror != 0 ? std::strerror(fed.readerror)
+                             : "goes on past 1 GiB, more than any image a picture can be made of";
     return false;
   }
   // Closing gives the loader's verdict on what it was given; a first error
   // from a write stands.
   const bool closed = gdk_pixbuf_loader_close(loader.get(), error == nullptr ? &error : nullptr);
-  if (!reading.refused.empty()) {
+  if (!refused.empty()) {
     g_clear_error(&error);
-    why = reading.refused;
+    why = refused;
     return false;
   }
   GdkPixbuf* decoded = gdk_pixbuf_loader_get_pixbuf(loader.get());
   if (decoded == nullptr) {
-    why = nothingmade(error, bytes, S_ISFIFO(st.st_mode));
+    why = nothingmade(error, fed.bytes, S_ISFIFO(st.st_mode));
     return false;
   }
   if (end.cutshort()) {
     g_clear_error(&error);
     warning = "the image is cut short; the picture is made from the part that is there";
-  } else if (!accepted || !closed) {
+  } else if (!fed.accepted || !closed) {
     warning = "the image is damaged (" + gerrormessage(error, "no reason given") + "); made from what could be read";
   }
   const Ref<GdkPixbuf> upright(gdk_pixbuf_apply_embedded_orientation(decoded));
