@@ -27,12 +27,14 @@ timed() {
 }
 median() { tr ' ' '\n' <<<"${runs[$1]}" | grep . | sort -g | awk '{ v[NR] = $1 } END { printf "%.1f", v[int((NR + 1) / 2)] }'; }
 
+# The pipeline as a shell runs it: two processes at once, no shell between.
+netpbm() { pcxtoppm sample.000 | pnmtopng >netpbm.png; }
 "$tool" render sample.000 ours.png
-pcxtoppm sample.000 2>/dev/null | pnmtopng >netpbm.png 2>/dev/null
+netpbm 2>/dev/null
 "$convert" pcx:sample.000 magick.png
-for _ in $(seq 60); do
+for _ in $(seq 100); do
   timed ours "$tool" render sample.000 ours.png
-  timed netpbm sh -c 'pcxtoppm sample.000 | pnmtopng >netpbm.png'
+  timed netpbm netpbm
   timed magick "$convert" pcx:sample.000 magick.png
 done
 

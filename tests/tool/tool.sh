@@ -142,6 +142,12 @@ peak make photo.jpg photo.000
 check "a 48-megapixel JPEG is read at a reduced scale: status $status, peak $((peak / 1024)) MB" \
   '[ $status = 0 ] && [ "$peak" -lt 307200 ]'
 
+mkdir alone && cp "$tool" alone/
+alone/af-zirud-picture make input.png alone.000 2>"$err"
+status=$?
+check "without its image reader module make says so (status $status)" \
+  '[ $status = 2 ] && says "input.png: cannot load the image reader: .*af-zirud-imageload.so" && [ ! -e alone.000 ]'
+
 # --- Inputs that are not images -------------------------------------------
 "$convert" -size 16x16 xc:navy small.bmp
 { cat small.bmp; cat /dev/zero; } | timeout 60 "$tool" make /dev/stdin out.000 2>"$err"
