@@ -7,9 +7,11 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tools/ansiart.h"
 #include "tools/atomicfile.h"
 #include "tools/convert.h"
 #include "tools/pcx.h"
@@ -22,8 +24,8 @@
 
 namespace {
 
-constexpr const char* usage =
-    "Usage: af-zirud-picture make [--dither] INPUT OUTPUT\n"
+constexpr const char* usagetemplate =
+    "Usage: af-zirud-picture make [--dither] [--format NAME] [--font NAME] [--row N] INPUT OUTPUT\n"
     "       af-zirud-picture render PICTURE OUTPUT.png\n"
     "       af-zirud-picture check PICTURE\n"
     "       af-zirud-picture --help | --version\n"
@@ -35,6 +37,12 @@ constexpr const char* usage =
     "           to fit 640x480 keeping its aspect, centred on black, each pixel the\n"
     "           nearest of the display's 16 colours; --dither spreads the error\n"
     "           (Floyd-Steinberg). The file is a PCX that other programs open too.\n"
+    "           Text-mode art (.ans .asc .nfo .diz .pcb .bin .xb .adf .idf .tnd, any\n"
+    "           case, or --format NAME for another name) is drawn by libansilove in\n"
+    "           8-pixel cells, its SAUCE record honoured: 80 columns of 30 rows fill\n"
+    "           the screen; --row N shows text rows N to N+29 of taller art.\n"
+    "           --font NAME (for ANSI, PCBoard, binary and TundraDraw art):\n"
+    "%FONTS%"
     "  render   writes the screen that af-zirud paints from PICTURE as a PNG.\n"
     "  check    tells what would make PICTURE show otherwise than meant; exit\n"
     "           status 0 when it will show as meant, 1 when not.\n";
@@ -58,7 +66,42 @@ bool readfile(const std::string& path, std::vector<std::uint8_t>& bytes, std::st
   return true;
 }
 
-int make(const std::string& input, const std::string& output, bool dither) {
+struct MakeOptions {
+  bool dither = false;
+  std::optional<tools::ansiart::Format> format;
+  const tools::ansiart::Font* font = nullptr;
+  int row = 0;
+};
+
+bool writepicture(const std::string& output, const std::vector<std::uint8_t>& indices, std::string& why) {
+  const std::vector<std::uint8_t> file = tools::pcx::encode(indices);
+  return tools::writeatomically(
+      output,
+      [&](const std::string& temporary, std::string& reason) {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        out.close();
+        if (!out) reason = std::strerror(errno);
+        return static_cast<bool>(out);
+      },
+      why);
+}
+
+int makefromart(const std::string& input, const std::string& output, const MakeOptions& options) {
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  if (!tools::ansiart::readfile(input, bytes, why)) return fail(input, why);
+  tools::ansiart::Picture picture;
+  const tools::ansiart::Request request{*options.format, options.font, options.row, options.dither};
+  if (!tools::ansiart::render(bytes, request, picture, why)) return fail(input, why);
+  for (const auto& note : picture.notes) std::cerr << "af-zirud-picture: " << input << ": " << note << "\n";
+  return writepicture(output, picture.indices, why) ? 0 : fail(output, why);
+}
+
+int make(const std::string& input, const std::string& output, MakeOptions options) {
+  if (!options.format) options.format = tools::ansiart::formatofpath(input);
+  if (options.format) return makefromart(input, output, options);
+  const bool dither = options.dither;
   SDL_Surface* loaded = IMG_Load(input.c_str());
   if (loaded == nullptr) return fail(input, IMG_GetError());
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -70,19 +113,56 @@ int make(const std::string& input, const std::string& output, bool dither) {
     std::memcpy(&image.rgba[static_cast<std::size_t>(y) * image.width * 4],
                 static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<std::size_t>(image.width) * 4);
   SDL_FreeSurface(rgba);
-  const std::vector<std::uint8_t> file = tools::pcx::encode(tools::topicture(image, dither));
   std::string why;
-  const bool written = tools::writeatomically(
-      output,
-      [&](const std::string& temporary, std::string& reason) {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-        out.close();
-        if (!out) reason = std::strerror(errno);
-        return static_cast<bool>(out);
-      },
-      why);
-  return written ? 0 : fail(output, why);
+  return writepicture(output, tools::topicture(image, dither), why) ? 0 : fail(output, why);
+}
+
+// Takes make's options off the front of `args`; false with the reason.
+bool makeoptions(std::vector<std::string>& args, MakeOptions& options, std::string& why) {
+  while (!args.empty() && args[0].starts_with("--")) {
+    const std::string option = args[0];
+    args.erase(args.begin());
+    if (option == "--dither") {
+      options.dither = true;
+      continue;
+    }
+    if (args.empty()) {
+      why = option + " needs a value";
+      return false;
+    }
+    const std::string value = args[0];
+    args.erase(args.begin());
+    if (option == "--format") {
+      options.format = tools::ansiart::formatnamed(value);
+      if (!options.format) why = "no text-mode art format is called " + value;
+    } else if (option == "--font") {
+      options.font = tools::ansiart::fontnamed(value);
+      if (options.font == nullptr) why = "libansilove has no font called " + value + " (--help lists them)";
+    } else if (option == "--row") {
+      char* end = nullptr;
+      errno = 0;
+      const long row = std::strtol(value.c_str(), &end, 10);
+      options.row = static_cast<int>(row);
+      if (value.empty() || *end != '\0' || errno != 0 || row < 0 || row > 65535)
+        why = "--row takes a text row from 0 to 65535, not " + value;
+    } else {
+      why = "unknown option " + option;
+    }
+    if (!why.empty()) return false;
+  }
+  return true;
+}
+
+std::string usagetext() {
+  std::string fonts;
+  for (const auto& f : tools::ansiart::fonts()) {
+    std::string line = "             " + std::string(f.name);
+    line.resize(28, ' ');
+    fonts += line + f.description + "\n";
+  }
+  std::string text = usagetemplate;
+  text.replace(text.find("%FONTS%"), 7, fonts);
+  return text;
 }
 
 int render(const std::string& picture, const std::string& output) {
@@ -111,6 +191,7 @@ int check(const std::string& picture) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  const std::string usage = usagetext();
   if (args.empty()) {
     std::cerr << usage;
     return 2;
@@ -120,17 +201,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args[0] == "--version") {
-    std::cout << "af-zirud-picture " << AFZ_VERSION << "\n";
+    std::cout << "af-zirud-picture " << AFZ_VERSION << "\n"
+              << "built with libansilove " << tools::ansiart::libraryversion() << "\n";
     return 0;
   }
   const std::string command = args[0];
   args.erase(args.begin());
-  bool dither = false;
-  if (command == "make" && !args.empty() && args[0] == "--dither") {
-    dither = true;
-    args.erase(args.begin());
-  }
-  if (command == "make" && args.size() == 2) return make(args[0], args[1], dither);
+  MakeOptions options;
+  std::string why;
+  if (command == "make" && !makeoptions(args, options, why)) return fail("make", why);
+  if (command == "make" && args.size() == 2) return make(args[0], args[1], options);
   if (command == "render" && args.size() == 2) return render(args[0], args[1]);
   if (command == "check" && args.size() == 1) return check(args[0]);
   std::cerr << "af-zirud-picture: unknown command or wrong arguments: " << command << "\n\n" << usage;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/convert.h"
+
 namespace tools {
 
 // Writes 640x480 colour indices as an RGB PNG; false on failure, with the
@@ -15,5 +17,8 @@ bool writeindexedpng(const std::string& path, const std::vector<std::uint8_t>& i
 // Reads a 640x480 PNG back to colour indices; nullopt when the file is not
 // such a picture or holds a colour outside the 16.
 std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path);
+
+// A PNG held in memory, decoded to RGBA.
+bool decodepng(const std::uint8_t* data, std::size_t size, Image& image, std::string& why);
 
 }  // namespace tools
