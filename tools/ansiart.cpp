@@ -227,7 +227,7 @@ bool render(std::span<const std::uint8_t> file, const Request& request, Picture&
   const Settings s = settle(request, split.record, art, picture.notes);
   const std::uint64_t rows = rowbound(request.format, art, s.columns);
   if (rows * static_cast<std::uint64_t>(s.columns) > mostcells) {
-    why = "could be " + std::to_string(rows) + " rows of " + std::to_string(s.columns) +
+    why = "may draw up to " + std::to_string(rows) + " rows of " + std::to_string(s.columns) +
           " columns, more than the " + std::to_string(mostcells) + " character cells this tool renders";
     return false;
   }
