@@ -1,7 +1,4 @@
 // af-zirud-picture: make, render and check the show's picture files.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -11,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/vga.h"
 #include "tools/ansiart.h"
-#include "tools/atomicfile.h"
 #include "tools/convert.h"
+#include "tools/imageload.h"
+#include "tools/outputfile.h"
 #include "tools/pcx.h"
 #include "tools/png.h"
 #include "tools/render.h"
@@ -31,12 +30,13 @@ constexpr const char* usagetemplate =
     "       af-zirud-picture --help | --version\n"
     "\n"
     "Makes, renders and checks picture files for af-zirud, which shows the file\n"
-    "af-zirud.000 from the directory it is started in.\n"
+    "af-zirud.000 from the directory it is started in. OUTPUT - is standard output.\n"
     "\n"
-    "  make     turns an image (PNG, JPEG, GIF, BMP, ...) into a picture file: scaled\n"
-    "           to fit 640x480 keeping its aspect, centred on black, each pixel the\n"
-    "           nearest of the display's 16 colours; --dither spreads the error\n"
-    "           (Floyd-Steinberg). The file is a PCX that other programs open too.\n"
+    "  make     turns an image (PNG, JPEG, GIF, BMP, TIFF, ...) into a picture file:\n"
+    "           turned upright as its EXIF orientation says, scaled to fit 640x480\n"
+    "           keeping its aspect, centred on black, each pixel the nearest of the\n"
+    "           display's 16 colours; --dither spreads the error (Floyd-Steinberg).\n"
+    "           The file is a PCX that other programs open too.\n"
     "           Text-mode art (.ans .asc .nfo .diz .pcb .bin .xb .adf .idf .tnd, any\n"
     "           case, or --format NAME for another name) is drawn by libansilove in\n"
     "           8-pixel cells, its SAUCE record honoured: 80 columns of 30 rows fill\n"
@@ -51,6 +51,9 @@ int fail(const std::string& what, const std::string& why) {
   std::cerr << "af-zirud-picture: " << what << ": " << why << "\n";
   return 2;
 }
+
+// The name an output goes by in messages.
+std::string outputname(const std::string& path) { return path == "-" ? "standard output" : path; }
 
 bool readfile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why) {
   std::ifstream in(path, std::ios::binary);
@@ -73,18 +76,18 @@ struct MakeOptions {
   int row = 0;
 };
 
-bool writepicture(const std::string& output, const std::vector<std::uint8_t>& indices, std::string& why) {
+int writepicture(const std::string& output, const std::vector<std::uint8_t>& indices) {
   const std::vector<std::uint8_t> file = tools::pcx::encode(indices);
-  return tools::writeatomically(
+  std::string why;
+  const bool written = tools::writeoutput(
       output,
-      [&](const std::string& temporary, std::string& reason) {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-        out.close();
-        if (!out) reason = std::strerror(errno);
-        return static_cast<bool>(out);
+      [&](std::FILE* out, std::string& reason) {
+        if (std::fwrite(file.data(), 1, file.size(), out) == file.size()) return true;
+        reason = std::strerror(errno);
+        return false;
       },
       why);
+  return written ? 0 : fail(outputname(output), why);
 }
 
 int makefromart(const std::string& input, const std::string& output, const MakeOptions& options) {
@@ -95,26 +98,17 @@ int makefromart(const std::string& input, const std::string& output, const MakeO
   const tools::ansiart::Request request{*options.format, options.font, options.row, options.dither};
   if (!tools::ansiart::render(bytes, request, picture, why)) return fail(input, why);
   for (const auto& note : picture.notes) std::cerr << "af-zirud-picture: " << input << ": " << note << "\n";
-  return writepicture(output, picture.indices, why) ? 0 : fail(output, why);
+  return writepicture(output, picture.indices);
 }
 
 int make(const std::string& input, const std::string& output, MakeOptions options) {
   if (!options.format) options.format = tools::ansiart::formatofpath(input);
   if (options.format) return makefromart(input, output, options);
-  const bool dither = options.dither;
-  SDL_Surface* loaded = IMG_Load(input.c_str());
-  if (loaded == nullptr) return fail(input, IMG_GetError());
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (rgba == nullptr) return fail(input, SDL_GetError());
-  tools::Image image{rgba->w, rgba->h, {}};
-  image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
-  for (int y = 0; y < image.height; ++y)
-    std::memcpy(&image.rgba[static_cast<std::size_t>(y) * image.width * 4],
-                static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<std::size_t>(image.width) * 4);
-  SDL_FreeSurface(rgba);
-  std::string why;
-  return writepicture(output, tools::topicture(image, dither), why) ? 0 : fail(output, why);
+  tools::Image image;
+  std::string warning, why;
+  if (!tools::loadimage(input, image, warning, why)) return fail(input, why);
+  if (!warning.empty()) std::cerr << "af-zirud-picture: " << input << ": warning: " << warning << "\n";
+  return writepicture(output, tools::topicture(image, options.dither));
 }
 
 // Takes make's options off the front of `args`; false with the reason.
@@ -169,11 +163,13 @@ int render(const std::string& picture, const std::string& output) {
   const auto screen = tools::renderpicture(picture);
   if (!screen) return fail(picture, std::strerror(errno));
   std::string why;
-  const bool written = tools::writeatomically(
-      output, [&](const std::string& temporary, std::string& reason) {
-        return tools::writeindexedpng(temporary, *screen, &reason);
-      }, why);
-  return written ? 0 : fail(output, why);
+  const bool written = tools::writeoutput(
+      output,
+      [&](std::FILE* out, std::string& reason) {
+        return tools::writepalettepng(out, screen->data(), platform::vga::width, platform::vga::height, reason);
+      },
+      why);
+  return written ? 0 : fail(outputname(output), why);
 }
 
 int check(const std::string& picture) {
@@ -187,10 +183,7 @@ int check(const std::string& picture) {
   return report.problems.empty() ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+int run(std::vector<std::string> args) {
   const std::string usage = usagetext();
   if (args.empty()) {
     std::cerr << usage;
@@ -215,4 +208,21 @@ int main(int argc, char** argv) {
   if (command == "check" && args.size() == 1) return check(args[0]);
   std::cerr << "af-zirud-picture: unknown command or wrong arguments: " << command << "\n\n" << usage;
   return 2;
+}
+
+// Whatever a command wrote to standard output must have got there: a full
+// disk or a closed pipe is an error, as with the standard tools.
+bool closestandardoutput() {
+  std::cout.flush();
+  const bool streamed = static_cast<bool>(std::cout);
+  const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+  return std::fclose(stdout) == 0 && flushed && streamed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = run(std::vector<std::string>(argv + 1, argv + argc));
+  if (!closestandardoutput()) return fail("standard output", std::strerror(errno));
+  return status;
 }

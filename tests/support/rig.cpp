@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 
+#include "tools/outputfile.h"
 #include "tools/png.h"
 
 namespace testing_support {
@@ -44,8 +45,11 @@ std::vector<std::uint8_t> picturebytes(const std::vector<std::uint8_t>& codes) {
 
 std::string saveactual(const std::vector<std::uint8_t>& indices, const std::string& reference) {
   const std::string path = std::filesystem::path(reference).replace_extension(".actual.png");
-  tools::writeindexedpng(path, indices);
-  return path;
+  std::string why;
+  const bool written = tools::writeoutput(path, [&](std::FILE* out, std::string& reason) {
+    return tools::writepalettepng(out, indices.data(), platform::vga::width, platform::vga::height, reason);
+  }, why);
+  return written ? path : path + " (not written: " + why + ")";
 }
 
 }  // namespace testing_support
