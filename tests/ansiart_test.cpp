@@ -128,6 +128,16 @@ TEST(AnsiArt, SauceWidthWrapsTheText) {
   EXPECT_EQ(beyond, std::set<int>{0});
 }
 
+TEST(AnsiArt, BinaryTextWithoutSauceIsEightyColumns) {
+  // 160 full blocks in white: libansilove's own default would put them on one row.
+  Bytes cells;
+  for (int i = 0; i < 160; ++i) cells.push_back(0xDB), cells.push_back(0x0F);
+  const auto picture = render(cells, {ansiart::Format::binary});
+  EXPECT_EQ(at(picture, 0, 16), 15) << "the 81st cell starts the second row";
+  EXPECT_EQ(at(picture, 639, 31), 15);
+  EXPECT_EQ(at(picture, 0, 32), 0);
+}
+
 TEST(AnsiArt, AWidthBeyondLibansilovesIsSetAsideAndSaid) {
   SauceFields f;
   f.tinfo1 = 65535;
