@@ -240,15 +240,7 @@ TEST(AnsiArt, EveryPairRendersAsItsGoldenImageThroughTheShow) {
   scratch.write("pairs.000", tools::pcx::encode(render(ansifixtures::pairs()).indices));
   const auto screen = tools::renderpicture("pairs.000");
   ASSERT_TRUE(screen);
-  const std::string reference = AFZ_SOURCE_DIR "/tests/golden/ansi-pairs.png";
-  const auto golden = tools::readindexedpng(reference);
-  ASSERT_TRUE(golden) << "tests/golden/ansi-pairs.png is missing or not in the 16 colours";
-  if (*screen == *golden) return;
-  std::size_t first = 0;
-  while ((*screen)[first] == (*golden)[first]) ++first;
-  ADD_FAILURE() << "first differing pixel at (" << first % 640 << ", " << first / 640 << "): "
-                << int((*screen)[first]) << " instead of " << int((*golden)[first]) << "; actual image written to "
-                << testing_support::saveactual(*screen, reference);
+  testing_support::expectgolden(*screen, AFZ_SOURCE_DIR "/tests/golden/ansi-pairs.png");
 }
 
 }  // namespace

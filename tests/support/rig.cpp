@@ -1,5 +1,7 @@
 #include "tests/support/rig.h"
 
+#include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <fstream>
@@ -50,6 +52,17 @@ std::string saveactual(const std::vector<std::uint8_t>& indices, const std::stri
     return tools::writepalettepng(out, indices.data(), platform::vga::width, platform::vga::height, reason);
   }, why);
   return written ? path : path + " (not written: " + why + ")";
+}
+
+void expectgolden(const std::vector<std::uint8_t>& screen, const std::string& reference) {
+  const auto golden = tools::readindexedpng(reference);
+  ASSERT_TRUE(golden) << reference << " is missing or not in the 16 colours";
+  if (screen == *golden) return;
+  std::size_t first = 0;
+  while (screen[first] == (*golden)[first]) ++first;
+  ADD_FAILURE() << "first differing pixel at (" << first % platform::vga::width << ", " << first / platform::vga::width
+                << "): " << int(screen[first]) << " instead of " << int((*golden)[first])
+                << "; actual image written to " << saveactual(screen, reference);
 }
 
 }  // namespace testing_support

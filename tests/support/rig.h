@@ -36,4 +36,8 @@ std::vector<std::uint8_t> picturebytes(const std::vector<std::uint8_t>& codes);
 // compared with (NAME.png -> NAME.actual.png), for a look; returns the path.
 std::string saveactual(const std::vector<std::uint8_t>& indices, const std::string& reference);
 
+// Fails the running test unless the 640x480 screen equals the golden image
+// at `reference`, naming the first differing pixel and saving the actual one.
+void expectgolden(const std::vector<std::uint8_t>& screen, const std::string& reference);
+
 }  // namespace testing_support
