@@ -217,6 +217,13 @@ TEST(AnsiArt, ALibraryErrorIsLibansilovesReason) {
   EXPECT_EQ(refusal(ansifixtures::truncatedxbin(), {ansiart::Format::xbin}), "libansilove: File format error.");
 }
 
+TEST(AnsiArt, WhatLibansiloveWouldCrashOnIsRefused) {
+  Bytes xbin = ansifixtures::xbin();
+  xbin[10] = 0x10;  // 512 characters, no font of them
+  EXPECT_EQ(refusal(xbin, {ansiart::Format::xbin}),
+            "an XBin of 512 characters without their font, which libansilove cannot draw");
+}
+
 TEST(AnsiArt, ReadingRefusesFilesLargerThanArtBeforeReadingThem) {
   testing_support::ScratchDirectory scratch;
   const int fd = ::open("big.ans", O_CREAT | O_WRONLY, 0600);

@@ -231,6 +231,8 @@ bool render(std::span<const std::uint8_t> file, const Request& request, Picture&
           " columns, more than the " + std::to_string(mostcells) + " character cells this tool renders";
     return false;
   }
+  why = crashreason(request.format, art);
+  if (!why.empty()) return false;
   Image image;
   if (!runlibansilove(request.format, art, s, image, why)) return false;
   const int textrows = image.height / s.cellheight, screenrows = screenheight / s.cellheight;

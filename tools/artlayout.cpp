@@ -6,6 +6,9 @@ namespace tools::ansiart {
 namespace {
 constexpr std::uint8_t escape = 0x1B, linefeed = 0x0A, carriagereturn = 0x0D, tab = 0x09, endoffile = 0x1A;
 constexpr int tabstop = 8;
+// XBin's 11-byte header: "XBIN", 0x1A, width, height, font height, flags.
+constexpr std::size_t xbinheader = 11;
+constexpr std::uint8_t xbinhasfont = 0x02, xbin512 = 0x10;
 constexpr std::uint64_t huge = std::uint64_t{1} << 40;  // saturates sums long before they could wrap
 
 std::uint16_t little16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
@@ -100,9 +103,14 @@ std::uint64_t icedrawrows(std::span<const std::uint8_t> art, int columns) {
 }
 }  // namespace
 
+std::string crashreason(Format format, std::span<const std::uint8_t> art) {
+  if (format == Format::xbin && art.size() >= xbinheader && (art[10] & xbin512) && !(art[10] & xbinhasfont))
+    return "an XBin of 512 characters without their font, which libansilove cannot draw";
+  return "";
+}
+
 Header headerof(Format format, std::span<const std::uint8_t> art) {
-  constexpr std::size_t xbinheader = 11, icedrawheader = 12;
-  constexpr std::uint8_t xbinhasfont = 0x02;
+  constexpr std::size_t icedrawheader = 12;
   constexpr int pcheight = 16;
   if (format == Format::xbin && art.size() >= xbinheader) {
     const int lines = art[9] >= 1 && art[9] <= 32 ? art[9] : pcheight;

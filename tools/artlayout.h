@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "tools/ansiart.h"
 
@@ -20,5 +21,10 @@ Header headerof(Format format, std::span<const std::uint8_t> art);
 
 // No fewer rows than libansilove will draw for `art` at `columns` columns.
 std::uint64_t rowbound(Format format, std::span<const std::uint8_t> art, int columns);
+
+// Why libansilove 1.3.1 would crash on `art` rather than refuse it, or empty:
+// an XBin that asks for 512 characters (flag 0x10) without carrying their
+// font (flag 0x02) sends it past the end of its 256-character built-in one.
+std::string crashreason(Format format, std::span<const std::uint8_t> art);
 
 }  // namespace tools::ansiart
