@@ -82,6 +82,10 @@ TEST(Sauce, ReadsWidthFlagsAndFont) {
   tools::sauce::Record binary;
   binary.datatype = tools::sauce::binarytext, binary.filetype = 80, binary.tinfo1 = 7;
   EXPECT_EQ(tools::sauce::columns(binary), 160) << "binary text keeps half its width in FileType";
+  tools::sauce::Record rip = *record;
+  rip.filetype = 3;
+  EXPECT_EQ(tools::sauce::columns(rip), 0) << "RIPscrip's TInfo1 is in pixels";
+  EXPECT_FALSE(tools::sauce::icecolours(rip)) << "and its TFlags are not the ANSi flags";
 }
 
 TEST(AnsiArt, FormatComesFromTheExtensionInAnyCase) {

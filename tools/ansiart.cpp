@@ -103,7 +103,7 @@ Settings settle(const Request& request, const std::optional<sauce::Record>& reco
       s.columns = width;
     s.icecolours = sauce::icecolours(*record);
     if (sauce::letterspacing(*record) == 9) s.cellwidth = 9;
-    if (!record->fontname.empty()) {
+    if (sauce::hasansiflags(*record) && !record->fontname.empty() && request.font == nullptr) {
       if (const Font* f = fontofsauce(record->fontname))
         s.font = f;
       else

@@ -43,7 +43,9 @@ Split split(const std::uint8_t* file, std::size_t size) {
 
 int columns(const Record& record) {
   if (record.datatype == binarytext) return 2 * record.filetype;
-  if (record.datatype == character) return record.tinfo1;
+  constexpr std::uint8_t ripscrip = 3, html = 6, source = 7;
+  const std::uint8_t t = record.filetype;
+  if (record.datatype == character && t != ripscrip && t != html && t != source) return record.tinfo1;
   return 0;
 }
 
