@@ -93,20 +93,32 @@ Bytes icecolours() {
   return withsauce(art, f);
 }
 
-Bytes width40() {
+namespace {
+// `count` characters, the i-th `character(i)` in foreground `colour(i)`.
+template <class Colour, class Character>
+Bytes coloured(int count, Colour colour, Character character) {
   Bytes art;
-  for (int i = 0; i < 100; ++i) {
-    sgr(art, foreground(1 + i % 15));
-    art.push_back(static_cast<std::uint8_t>('0' + i % 10));
+  for (int i = 0; i < count; ++i) {
+    sgr(art, foreground(colour(i)));
+    art.push_back(character(i));
   }
+  return art;
+}
+}  // namespace
+
+Bytes width40() {
+  const Bytes art = coloured(100, [](int i) { return 1 + i % 15; },
+                             [](int i) { return static_cast<std::uint8_t>('0' + i % 10); });
   SauceFields f;
   f.tinfo1 = 40;
   return withsauce(art, f);
 }
 
-Bytes tall() {
+namespace {
+// Rows of different lengths and colours, each starting with its number.
+Bytes numberedrows(int rows) {
   Bytes art;
-  for (int row = 0; row < 100; ++row) {
+  for (int row = 0; row < rows; ++row) {
     sgr(art, foreground(1 + row % 15) + ";" + std::to_string(40 + row % 8));
     std::string line = "row " + std::to_string(row) + " ";
     line.resize(static_cast<std::size_t>(10 + row % 50), '=');
@@ -115,24 +127,19 @@ Bytes tall() {
   sgr(art, "0");
   return art;
 }
+}  // namespace
+
+Bytes tall() { return numberedrows(100); }
 
 Bytes spacing9() {
-  Bytes art;
-  for (int i = 0; i < 80; ++i) {
-    sgr(art, foreground(i % 16));
-    art.push_back(i % 2 ? horizontal : fullblock);
-  }
+  const Bytes art = coloured(80, [](int i) { return i % 16; }, [](int i) { return i % 2 ? horizontal : fullblock; });
   SauceFields f;
   f.flags = 0x04;
   return withsauce(art, f);
 }
 
 Bytes vga50() {
-  Bytes art;
-  for (int row = 0; row < 70; ++row) {
-    sgr(art, foreground(1 + row % 15));
-    put(art, "line " + std::to_string(row) + "\r\n");
-  }
+  const Bytes art = numberedrows(70);
   SauceFields f;
   f.fontname = "IBM VGA50";
   f.tinfo2 = 70;
