@@ -3,12 +3,12 @@
 # same files (one run each, whole process): 30 rows, the screen's height, and
 # 500 rows, which make renders whole and cuts to the screen. Prints Markdown
 # table rows.
-#   bench/ansi.sh AF-ZIRUD-PICTURE
+#   bench/ansi.sh BUILD-DIRECTORY
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/packages.sh"
 ensure_packages ansilove bc
-tool="$(realpath "$1")"
+tool="$(realpath "$1/tools/af-zirud-picture")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"

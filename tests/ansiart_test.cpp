@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <set>
@@ -241,6 +242,14 @@ TEST(AnsiArt, ReadingRefusesFilesLargerThanArtBeforeReadingThem) {
   EXPECT_TRUE(bytes.empty()) << "nothing read";
   EXPECT_FALSE(ansiart::readfile("missing.ans", bytes, why));
   EXPECT_EQ(why, "No such file or directory");
+  scratch.write("empty.ans", {});
+  EXPECT_FALSE(ansiart::readfile("empty.ans", bytes, why));
+  EXPECT_EQ(why, "an empty file");
+  EXPECT_FALSE(ansiart::readfile(".", bytes, why));
+  EXPECT_EQ(why, "a directory, not art");
+  ASSERT_EQ(mkfifo("pipe.ans", 0600), 0);
+  EXPECT_FALSE(ansiart::readfile("pipe.ans", bytes, why)) << "a pipe without a writer does not hold the tool";
+  EXPECT_EQ(why, "a named pipe that nothing was written to");
   scratch.write("small.ans", text("hello"));
   EXPECT_TRUE(ansiart::readfile("small.ans", bytes, why));
   EXPECT_EQ(bytes, text("hello"));
@@ -251,7 +260,7 @@ TEST(AnsiArt, EveryPairRendersAsItsGoldenImageThroughTheShow) {
   scratch.write("pairs.000", tools::pcx::encode(render(ansifixtures::pairs()).indices));
   const auto screen = tools::renderpicture("pairs.000");
   ASSERT_TRUE(screen);
-  testing_support::expectgolden(*screen, AFZ_SOURCE_DIR "/tests/golden/ansi-pairs.png");
+  EXPECT_EQ(testing_support::goldenmismatch(*screen, AFZ_SOURCE_DIR "/tests/golden/ansi-pairs.png"), "");
 }
 
 }  // namespace

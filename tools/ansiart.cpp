@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/files.h"
 #include "platform/vga.h"
 #include "tools/artlayout.h"
 #include "tools/convert.h"
@@ -254,10 +255,15 @@ bool render(std::span<const std::uint8_t> file, const Request& request, Picture&
 
 bool readfile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why) {
   const std::string toolarge = "larger than " + std::to_string(largestfile >> 20) + " MiB, more than any text-mode artwork";
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
+  // Opened without waiting, so that a named pipe with no writer reads as empty.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform::openforreading(path.c_str()), std::fclose);
   struct stat info {};
   if (!in || fstat(fileno(in.get()), &info) != 0) {
     why = std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    why = "a directory, not art";
     return false;
   }
   const bool regular = S_ISREG(info.st_mode);
@@ -278,6 +284,10 @@ bool readfile(const std::string& path, std::vector<std::uint8_t>& bytes, std::st
   }
   if (regular && got > static_cast<std::size_t>(info.st_size)) {
     why = "it grew while being read";
+    return false;
+  }
+  if (got == 0) {
+    why = S_ISFIFO(info.st_mode) ? "a named pipe that nothing was written to" : "an empty file";
     return false;
   }
   bytes.resize(got);

@@ -104,6 +104,10 @@ int reduction(int width, int height) {
   return by;
 }
 
+// More than the largest picture source can hold (maxpixels of 16-bit RGBA,
+// uncompressed, is 800 MB): what goes on past it is an endless source.
+constexpr std::size_t maxbytes = std::size_t{1} << 30;
+
 struct Reading {
   std::string refused;
 };
@@ -176,7 +180,13 @@ bool loadimage(const std::string& path, Image& image, std::string& warning, std:
     bytes += got;
     jpegend.feed(chunk.data(), got);
     accepted = got == 0 || gdk_pixbuf_loader_write(loader.get(), chunk.data(), got, &error);
-  } while (accepted && got == chunk.size() && reading.refused.empty());
+  } while (accepted && got == chunk.size() && reading.refused.empty() && bytes <= maxbytes);
+  if (bytes > maxbytes) {
+    gdk_pixbuf_loader_close(loader.get(), nullptr);
+    g_clear_error(&error);
+    why = "goes on past 1 GiB, more than any image a picture can be made of";
+    return false;
+  }
   if (std::ferror(in.get())) {
     why = std::strerror(errno);
     gdk_pixbuf_loader_close(loader.get(), nullptr);

@@ -47,11 +47,13 @@ bool encode(png_structp png, png_infop info, png_bytepp rows, int width, int hei
   png_color colours[16];
   for (int i = 0; i < 16; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
   png_set_PLTE(png, info, colours, 16);
-  // Row filters only help images of smooth tones; a palette picture's long
-  // runs and repeated patterns are what deflate finds on its own, and its
-  // longest search (level 9) costs little on 150 KB of pixels.
+  // Row filters help images of smooth tones; a palette picture's runs and
+  // repeated shade patterns are what deflate finds on its own. On the sample,
+  // unfiltered level 7 gives 4119 bytes in about 2 ms of deflate; level 6 is
+  // 4258 bytes (a little over netpbm's 4242), level 9 is 3538 bytes but four
+  // times the time, and every filter is larger at each level.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, 9);
+  png_set_compression_level(png, 7);
   png_set_compression_mem_level(png, 9);
   png_write_info(png, info);
   png_write_image(png, rows);
@@ -112,11 +114,14 @@ bool decodepng(const std::uint8_t* data, std::size_t size, Image& image, std::st
 }
 
 std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path) {
-  constexpr int width = platform::vga::width, height = platform::vga::height;
+  return readindexedpng(path, platform::vga::width, platform::vga::height);
+}
+
+std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path, int width, int height) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
-  if (png.width != width || png.height != height) {
+  if (png.width != static_cast<png_uint_32>(width) || png.height != static_cast<png_uint_32>(height)) {
     png_image_free(&png);
     return std::nullopt;
   }
@@ -126,7 +131,7 @@ std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path)
     png_image_free(&png);
     return std::nullopt;
   }
-  std::vector<std::uint8_t> indices(width * height);
+  std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height);
   for (std::size_t i = 0; i < indices.size(); ++i) {
     const std::uint8_t* p = &rgb[3 * i];
     int found = 0;

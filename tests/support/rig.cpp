@@ -1,9 +1,8 @@
 #include "tests/support/rig.h"
 
-#include <gtest/gtest.h>
-
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 
@@ -45,24 +44,36 @@ std::vector<std::uint8_t> picturebytes(const std::vector<std::uint8_t>& codes) {
   return bytes;
 }
 
-std::string saveactual(const std::vector<std::uint8_t>& indices, const std::string& reference) {
+std::string saveactual(const std::vector<std::uint8_t>& indices, const std::string& reference, int width,
+                       int height) {
   const std::string path = std::filesystem::path(reference).replace_extension(".actual.png");
   std::string why;
   const bool written = tools::writeoutput(path, [&](std::FILE* out, std::string& reason) {
-    return tools::writepalettepng(out, indices.data(), platform::vga::width, platform::vga::height, reason);
+    return tools::writepalettepng(out, indices.data(), width, height, reason);
   }, why);
   return written ? path : path + " (not written: " + why + ")";
 }
 
-void expectgolden(const std::vector<std::uint8_t>& screen, const std::string& reference) {
-  const auto golden = tools::readindexedpng(reference);
-  ASSERT_TRUE(golden) << reference << " is missing or not in the 16 colours";
-  if (screen == *golden) return;
-  std::size_t first = 0;
-  while (screen[first] == (*golden)[first]) ++first;
-  ADD_FAILURE() << "first differing pixel at (" << first % platform::vga::width << ", " << first / platform::vga::width
-                << "): " << int(screen[first]) << " instead of " << int((*golden)[first])
-                << "; actual image written to " << saveactual(screen, reference);
+std::string goldenmismatch(const std::vector<std::uint8_t>& indices, const std::string& reference, int width,
+                           int height) {
+  const auto golden = tools::readindexedpng(reference, width, height);
+  std::string what;
+  if (!golden) {
+    what = reference + " is missing or not a " + std::to_string(width) + "x" + std::to_string(height) +
+           " picture in the 16 colours";
+  } else if (*golden != indices) {
+    const auto first = static_cast<std::size_t>(
+        std::mismatch(indices.begin(), indices.end(), golden->begin(), golden->end()).first - indices.begin());
+    if (first == indices.size() || first == golden->size()) {
+      what = "the image has " + std::to_string(indices.size()) + " pixels, not " + std::to_string(golden->size());
+    } else {
+      what = "first differing pixel at (" + std::to_string(first % width) + ", " + std::to_string(first / width) +
+             "): " + std::to_string(indices[first]) + " instead of " + std::to_string((*golden)[first]);
+    }
+  } else {
+    return "";
+  }
+  return what + "; actual image: " + saveactual(indices, reference, width, height);
 }
 
 }  // namespace testing_support

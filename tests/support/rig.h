@@ -32,12 +32,16 @@ class ScratchDirectory {
 // A picture file: the 128-byte header (zeros) followed by `codes`.
 std::vector<std::uint8_t> picturebytes(const std::vector<std::uint8_t>& codes);
 
-// Writes the 640x480 image a test got as PNG beside the reference it was
-// compared with (NAME.png -> NAME.actual.png), for a look; returns the path.
-std::string saveactual(const std::vector<std::uint8_t>& indices, const std::string& reference);
+// Writes the image a test got (640x480 unless sized) as PNG beside the
+// reference it was compared with (NAME.png -> NAME.actual.png), for a look;
+// returns the path, and why when it could not be written.
+std::string saveactual(const std::vector<std::uint8_t>& indices, const std::string& reference,
+                       int width = platform::vga::width, int height = platform::vga::height);
 
-// Fails the running test unless the 640x480 screen equals the golden image
-// at `reference`, naming the first differing pixel and saving the actual one.
-void expectgolden(const std::vector<std::uint8_t>& screen, const std::string& reference);
+// An image compared with its golden PNG: empty when they are equal; otherwise
+// what differs (the first differing pixel, or that the reference cannot be
+// read), the actual image having been written beside the reference.
+std::string goldenmismatch(const std::vector<std::uint8_t>& indices, const std::string& reference,
+                           int width = platform::vga::width, int height = platform::vga::height);
 
 }  // namespace testing_support
