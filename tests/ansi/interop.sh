@@ -48,12 +48,13 @@ check "the format by extension in any case, or by --format" 'cmp -s lower.000 up
 # A library error: one line naming the file and libansilove's reason, a
 # non-zero status, and the old picture left as it was.
 cp lower.000 kept.000 && cp lower.000 before.000
+listed="$(ls -A)"
 "$tool" make truncated.xb kept.000 2>"$showerr"
 status=$?
 check "a truncated XBin fails" '[ "$status" -ne 0 ]'
 check "with one line naming the file and libansilove's reason" \
   '[ "$(wc -l <"$showerr")" -eq 1 ] && grep -qx "af-zirud-picture: truncated.xb: libansilove: File format error." "$showerr"'
-check "and the old picture as it was" 'cmp -s kept.000 before.000 && [ -z "$(ls -A | grep "^\.")" ]'
+check "and the old picture as it was, nothing written beside it" 'cmp -s kept.000 before.000 && [ "$(ls -A)" = "$listed" ]'
 
 check "--version names libansilove" '"$tool" --version | grep -qx "built with libansilove [0-9.]*"'
 check "--help lists the fonts" '"$tool" --help | grep -q "^ *topaz500+ "'
