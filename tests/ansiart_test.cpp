@@ -164,6 +164,8 @@ TEST(AnsiArt, TheRowWindowAndWhatItSays) {
   EXPECT_EQ(below, std::set<int>{0}) << "black below the art's end";
   const auto small = render(tall, {ansiart::Format::ansi, ansiart::fontnamed("80x50"), 0});
   EXPECT_EQ(small.notes, std::vector<std::string>{"100 text rows; rows 0 to 59 are shown"});
+  const auto own = render(ansifixtures::xbin(), {ansiart::Format::xbin, ansiart::fontnamed("80x50"), 0});
+  EXPECT_EQ(own.notes, std::vector<std::string>{"XBin, Artworx and iCE Draw art keep their own font; --font is not used"});
   EXPECT_EQ(refusal(tall, {ansiart::Format::ansi, nullptr, 100}),
             "the art has 100 text rows (0 to 99); --row 100 is past them");
 }

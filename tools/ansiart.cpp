@@ -117,6 +117,7 @@ Settings settle(const Request& request, const std::optional<sauce::Record>& reco
   const Header header = headerof(request.format, art);
   if (header.columns > 0) s.columns = header.columns;
   if (header.cellheight > 0) s.cellheight = header.cellheight;
+  if (header.cellheight > 0 && request.font != nullptr) notes.push_back("XBin, Artworx and iCE Draw art keep their own font; --font is not used");
   return s;
 }
 
