@@ -104,6 +104,7 @@ int makefromart(const std::string& input, const std::string& output, const MakeO
 int make(const std::string& input, const std::string& output, MakeOptions options) {
   if (!options.format) options.format = tools::ansiart::formatofpath(input);
   if (options.format) return makefromart(input, output, options);
+  if (options.font != nullptr || options.row != 0) return fail(input, "--font and --row are for text-mode art");
   tools::Image image;
   std::string warning, why;
   if (!tools::loadimage(input, image, warning, why)) return fail(input, why);

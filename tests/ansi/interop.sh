@@ -38,7 +38,8 @@ check "tall art names its rows and the window" 'grep -qx "af-zirud-picture: tall
 "$tool" make wide.bin wide.000 2>"$showerr"
 check "wide art says it is cut" 'grep -q "^af-zirud-picture: wide.bin: 1280 pixels wide.*the 640 at the left are shown$" "$showerr"'
 "$tool" make --row 100 tall.ans past.000 2>"$showerr"
-check "a row past the art is refused" '[ $? -ne 0 ] && [ ! -e past.000 ] && grep -q "^af-zirud-picture: tall.ans: .*--row 100 is past them" "$showerr"'
+status=$?
+check "a row past the art is refused" '[ "$status" -eq 2 ] && [ ! -e past.000 ] && grep -q "^af-zirud-picture: tall.ans: .*--row 100 is past them" "$showerr"'
 
 # The extension in any case, or --format where it says nothing.
 cp pairs.ans PAIRS.ANS && cp pairs.ans pairs.txt
@@ -51,10 +52,15 @@ cp lower.000 kept.000 && cp lower.000 before.000
 listed="$(ls -A)"
 "$tool" make truncated.xb kept.000 2>"$showerr"
 status=$?
-check "a truncated XBin fails" '[ "$status" -ne 0 ]'
+check "a truncated XBin fails" '[ "$status" -eq 2 ]'
 check "with one line naming the file and libansilove's reason" \
   '[ "$(wc -l <"$showerr")" -eq 1 ] && grep -qx "af-zirud-picture: truncated.xb: libansilove: File format error." "$showerr"'
 check "and the old picture as it was, nothing written beside it" 'cmp -s kept.000 before.000 && [ "$(ls -A)" = "$listed" ]'
+
+check "art goes to standard output too" '"$tool" make pairs.ans - >stdout.000 && cmp -s stdout.000 lower.000'
+"$tool" make --row 2 lower.000 photo.000 2>"$showerr"
+status=$?
+check "--row with an image is an error" '[ "$status" -eq 2 ] && [ ! -e photo.000 ] && grep -qx "af-zirud-picture: lower.000: --font and --row are for text-mode art" "$showerr"'
 
 check "--version names libansilove" '"$tool" --version | grep -qx "built with libansilove [0-9.]*"'
 check "--help lists the fonts" '"$tool" --help | grep -q "^ *topaz500+ "'
