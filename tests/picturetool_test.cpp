@@ -18,6 +18,7 @@
 #include "tools/pcx.h"
 #include "tools/png.h"
 #include "tools/render.h"
+#include "tools/streamend.h"
 
 namespace {
 using Bytes = std::vector<std::uint8_t>;
@@ -326,6 +327,35 @@ TEST(PngFile, DecodingChecksTheDeclaredSizeFirst) {
   EXPECT_FALSE(tools::decodepng(bomb.data(), 20, image, why)) << "a cut-off header";
 }
 
+// Whether StreamEnd finds `file` cut short, fed in pieces of `piece` bytes.
+bool cutshort(const Bytes& file, std::size_t piece) {
+  tools::StreamEnd end;
+  for (std::size_t at = 0; at < file.size(); at += piece) end.feed(&file[at], std::min(piece, file.size() - at));
+  return end.cutshort();
+}
+
+TEST(StreamEnd, TellsAWholeJpegOrPngFromACutOne) {
+  const std::string path = pngfile(randompicture(3), 640, 480);
+  const Bytes png = readall(path);
+  std::remove(path.c_str());
+  // SOI; an APP1 segment whose data holds FF D9 (as an EXIF thumbnail does);
+  // a start of scan; entropy-coded data with a stuffed FF 00, a restart marker
+  // and fill bytes; a second scan, as a progressive file has; EOI.
+  const Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x06, 0xFF, 0xD9, 0xFF, 0xD9, 0xFF, 0xDA, 0x00, 0x02,
+                      0x12, 0xFF, 0x00, 0x34, 0xFF, 0xD0, 0x56, 0xFF, 0x00, 0x00, 0x40, 0xFF, 0xFF, 0xC4, 0x00, 0x03, 0x00,
+                      0xFF, 0xDA, 0x00, 0x02, 0x78, 0xFF, 0xD9};
+  for (const Bytes& file : {png, jpeg}) {
+    for (std::size_t piece : {std::size_t{1}, std::size_t{7}, file.size()}) {
+      EXPECT_FALSE(cutshort(file, piece)) << file.size() << " bytes in pieces of " << piece;
+      EXPECT_FALSE(cutshort(file + Bytes{0, 0, 0}, piece)) << "bytes after the end are not a cut";
+    }
+    for (std::size_t length = 1; length < file.size(); length += 1 + length / 16)
+      EXPECT_TRUE(cutshort(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length)), 5))
+          << "cut at " << length << " of " << file.size();
+  }
+  EXPECT_FALSE(cutshort({'G', 'I', 'F', '8', '9', 'a'}, 1)) << "other formats are not judged";
+}
+
 TEST(ImageLoad, SaysWhyNoPictureCanBeMade) {
   testing_support::ScratchDirectory scratch;
   const std::string small = pngfile(Bytes(64 * 48, 9), 64, 48);
@@ -341,6 +371,7 @@ TEST(ImageLoad, SaysWhyNoPictureCanBeMade) {
   } cases[] = {
       {"nosuch.png", "No such file or directory"},
       {"folder", "a directory"},
+      {"/proc/self/mem", "Input/output error"},
       {"empty.png", "an empty file"},
       {"words.png", "not an image in a format"},
       {"bomb.png", "declares 40000x100 pixels"},

@@ -161,13 +161,16 @@ run make words.txt out.000
 check "an unknown format is named as such (status $status)" '[ $status = 2 ] && says "words.txt: not an image in a format"'
 check "and none of them left an output" '[ ! -e out.000 ]'
 
-"$convert" -seed 1 -size 400x300 plasma:fractal noise.jpg
-head -c $(($(stat -c %s noise.jpg) / 2)) noise.jpg >cut.jpg
-run make noise.jpg whole.000
-check "a whole JPEG makes no warning" '[ $status = 0 ] && [ ! -s "$err" ]'
-run make cut.jpg cut.000
-check "a JPEG cut short is said to be cut short, and still made (status $status)" \
-  '[ $status = 0 ] && says "cut.jpg: warning: the image is cut short" && [ -s cut.000 ]'
+for format in jpg png; do
+  "$convert" -seed 1 -size 400x300 plasma:fractal "noise.$format"
+  head -c $(($(stat -c %s "noise.$format") / 2)) "noise.$format" >"cut.$format"
+  run make "noise.$format" whole.000
+  check "a whole $format makes no warning" '[ $status = 0 ] && [ ! -s "$err" ]'
+  run make "cut.$format" cut.000
+  check "a $format cut short is said to be cut short, and still made (status $status)" \
+    '[ $status = 0 ] && says "cut.$format: warning: the image is cut short" && [ -s cut.000 ]'
+  rm -f cut.000
+done
 
 # --- Photographs ------------------------------------------------------------
 # 40x20: the left 10 columns blue, the rest red; EXIF orientation 6 says the
