@@ -52,3 +52,4 @@ Measured $(date -u +%Y-%m-%d) on $(nproc) x $(grep -m1 'model name' /proc/cpuinf
 EOT
 "$here/bench/textmode.sh" "$build"
 "$here/bench/render.sh" "$build"
+"$here/bench/ansi.sh" "$build"

@@ -17,3 +17,5 @@ ensure_packages() {
 build_packages=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libbenchmark-dev)
 # The picture tool's image loader and its PNG files.
 build_packages+=(libgdk-pixbuf-2.0-dev libpng-dev)
+# Text-mode art for the picture tool.
+build_packages+=(libansilove-dev)

@@ -363,14 +363,6 @@ TEST(PictureRender, AFailedReadIsAnErrorNotABlackScreen) {
 TEST(SamplePicture, RendersAsItsGoldenImage) {
   const auto screen = tools::renderpicture(AFZ_SOURCE_DIR "/samples/af-zirud.000");
   ASSERT_TRUE(screen);
-  const std::string reference = AFZ_SOURCE_DIR "/tests/golden/sample.png";
-  const auto golden = tools::readindexedpng(reference);
-  ASSERT_TRUE(golden) << "tests/golden/sample.png is missing or not in the 16 colours";
-  if (*screen == *golden) return;
-  std::size_t first = 0;
-  while ((*screen)[first] == (*golden)[first]) ++first;
-  ADD_FAILURE() << "first differing pixel at (" << first % 640 << ", " << first / 640 << "): "
-                << int((*screen)[first]) << " instead of " << int((*golden)[first]) << "; actual image written to "
-                << testing_support::saveactual(*screen, reference);
+  EXPECT_EQ(testing_support::goldenmismatch(*screen, AFZ_SOURCE_DIR "/tests/golden/sample.png"), "");
 }
 }  // namespace

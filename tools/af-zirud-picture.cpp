@@ -2,10 +2,12 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/vga.h"
+#include "tools/ansiart.h"
 #include "tools/check.h"
 #include "tools/convert.h"
 #include "tools/imageplugin.h"
@@ -20,8 +22,8 @@
 
 namespace {
 
-constexpr const char* usage =
-    "Usage: af-zirud-picture make [--dither] INPUT OUTPUT\n"
+constexpr const char* usagetemplate =
+    "Usage: af-zirud-picture make [--dither] [--format NAME] [--font NAME] [--row N] INPUT OUTPUT\n"
     "       af-zirud-picture render PICTURE OUTPUT.png\n"
     "       af-zirud-picture check PICTURE\n"
     "       af-zirud-picture --help | --version\n"
@@ -34,6 +36,12 @@ constexpr const char* usage =
     "           keeping its aspect, centred on black, each pixel the nearest of the\n"
     "           display's 16 colours; --dither spreads the error (Floyd-Steinberg).\n"
     "           The file is a PCX that other programs open too.\n"
+    "           Text-mode art (.ans .asc .nfo .diz .pcb .bin .xb .adf .idf .tnd, any\n"
+    "           case, or --format NAME for another name) is drawn by libansilove in\n"
+    "           8-pixel cells, its SAUCE record honoured: 80 columns of 30 rows fill\n"
+    "           the screen; --row N shows text rows N to N+29 of taller art.\n"
+    "           --font NAME (for ANSI, PCBoard, binary and TundraDraw art):\n"
+    "%FONTS%"
     "  render   writes the screen that af-zirud paints from PICTURE as a PNG.\n"
     "  check    tells what would make PICTURE show otherwise than meant; exit\n"
     "           status 0 when it will show as meant, 1 when not.\n";
@@ -46,12 +54,16 @@ int fail(const std::string& what, const std::string& why) {
 // The name an output goes by in messages.
 std::string outputname(const std::string& path) { return path == "-" ? "standard output" : path; }
 
-int make(const std::string& input, const std::string& output, bool dither) {
-  tools::Image image;
-  std::string warning, why;
-  if (!tools::loadimagefromplugin(input, image, warning, why)) return fail(input, why);
-  if (!warning.empty()) std::cerr << "af-zirud-picture: " << input << ": warning: " << warning << "\n";
-  const std::vector<std::uint8_t> file = tools::pcx::encode(tools::topicture(image, dither));
+struct MakeOptions {
+  bool dither = false;
+  std::optional<tools::ansiart::Format> format;
+  const tools::ansiart::Font* font = nullptr;
+  int row = 0;
+};
+
+int writepicture(const std::string& output, const std::vector<std::uint8_t>& indices) {
+  const std::vector<std::uint8_t> file = tools::pcx::encode(indices);
+  std::string why;
   const bool written = tools::writeoutput(
       output,
       [&](std::FILE* out, std::string& reason) {
@@ -61,6 +73,76 @@ int make(const std::string& input, const std::string& output, bool dither) {
       },
       why);
   return written ? 0 : fail(outputname(output), why);
+}
+
+int makefromart(const std::string& input, const std::string& output, const MakeOptions& options) {
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  if (!tools::ansiart::readfile(input, bytes, why)) return fail(input, why);
+  tools::ansiart::Picture picture;
+  const tools::ansiart::Request request{*options.format, options.font, options.row, options.dither};
+  if (!tools::ansiart::render(bytes, request, picture, why)) return fail(input, why);
+  for (const auto& note : picture.notes) std::cerr << "af-zirud-picture: " << input << ": " << note << "\n";
+  return writepicture(output, picture.indices);
+}
+
+int make(const std::string& input, const std::string& output, MakeOptions options) {
+  if (!options.format) options.format = tools::ansiart::formatofpath(input);
+  if (options.format) return makefromart(input, output, options);
+  if (options.font != nullptr || options.row != 0) return fail(input, "--font and --row are for text-mode art");
+  tools::Image image;
+  std::string warning, why;
+  if (!tools::loadimagefromplugin(input, image, warning, why)) return fail(input, why);
+  if (!warning.empty()) std::cerr << "af-zirud-picture: " << input << ": warning: " << warning << "\n";
+  return writepicture(output, tools::topicture(image, options.dither));
+}
+
+// Takes make's options off the front of `args`; false with the reason.
+bool makeoptions(std::vector<std::string>& args, MakeOptions& options, std::string& why) {
+  while (!args.empty() && args[0].starts_with("--")) {
+    const std::string option = args[0];
+    args.erase(args.begin());
+    if (option == "--dither") {
+      options.dither = true;
+      continue;
+    }
+    if (args.empty()) {
+      why = option + " needs a value";
+      return false;
+    }
+    const std::string value = args[0];
+    args.erase(args.begin());
+    if (option == "--format") {
+      options.format = tools::ansiart::formatnamed(value);
+      if (!options.format) why = "no text-mode art format is called " + value;
+    } else if (option == "--font") {
+      options.font = tools::ansiart::fontnamed(value);
+      if (options.font == nullptr) why = "libansilove has no font called " + value + " (--help lists them)";
+    } else if (option == "--row") {
+      char* end = nullptr;
+      errno = 0;
+      const long row = std::strtol(value.c_str(), &end, 10);
+      options.row = static_cast<int>(row);
+      if (value.empty() || *end != '\0' || errno != 0 || row < 0 || row > 65535)
+        why = "--row takes a text row from 0 to 65535, not " + value;
+    } else {
+      why = "unknown option " + option;
+    }
+    if (!why.empty()) return false;
+  }
+  return true;
+}
+
+std::string usagetext() {
+  std::string fonts;
+  for (const auto& f : tools::ansiart::fonts()) {
+    std::string line = "             " + std::string(f.name);
+    line.resize(28, ' ');
+    fonts += line + f.description + "\n";
+  }
+  std::string text = usagetemplate;
+  text.replace(text.find("%FONTS%"), 7, fonts);
+  return text;
 }
 
 int render(const std::string& picture, const std::string& output) {
@@ -77,6 +159,7 @@ int render(const std::string& picture, const std::string& output) {
 }
 
 int run(std::vector<std::string> args) {
+  const std::string usage = usagetext();
   if (args.empty()) {
     std::cerr << usage;
     return 2;
@@ -86,17 +169,16 @@ int run(std::vector<std::string> args) {
     return 0;
   }
   if (args[0] == "--version") {
-    std::cout << "af-zirud-picture " << AFZ_VERSION << "\n";
+    std::cout << "af-zirud-picture " << AFZ_VERSION << "\n"
+              << "built with libansilove " << tools::ansiart::libraryversion() << "\n";
     return 0;
   }
   const std::string command = args[0];
   args.erase(args.begin());
-  bool dither = false;
-  if (command == "make" && !args.empty() && args[0] == "--dither") {
-    dither = true;
-    args.erase(args.begin());
-  }
-  if (command == "make" && args.size() == 2) return make(args[0], args[1], dither);
+  MakeOptions options;
+  std::string why;
+  if (command == "make" && !makeoptions(args, options, why)) return fail("make", why);
+  if (command == "make" && args.size() == 2) return make(args[0], args[1], options);
   if (command == "render" && args.size() == 2) return render(args[0], args[1]);
   if (command == "check" && args.size() == 1) return tools::check(args[0], stdout, stderr);
   std::cerr << "af-zirud-picture: unknown command or wrong arguments: " << command << "\n\n" << usage;
