@@ -14,4 +14,6 @@ ensure_packages() {
 }
 
 # What building the show and its tools needs.
-build_packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libgtest-dev libbenchmark-dev)
+build_packages=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libbenchmark-dev)
+# The picture tool's image loader and its PNG files.
+build_packages+=(libgdk-pixbuf-2.0-dev libpng-dev)

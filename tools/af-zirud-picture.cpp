@@ -1,7 +1,4 @@
 // af-zirud-picture: make, render and check the show's picture files.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -10,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/atomicfile.h"
+#include "platform/vga.h"
 #include "tools/convert.h"
+#include "tools/imageload.h"
+#include "tools/outputfile.h"
 #include "tools/pcx.h"
 #include "tools/png.h"
 #include "tools/render.h"
@@ -29,12 +28,13 @@ constexpr const char* usage =
     "       af-zirud-picture --help | --version\n"
     "\n"
     "Makes, renders and checks picture files for af-zirud, which shows the file\n"
-    "af-zirud.000 from the directory it is started in.\n"
+    "af-zirud.000 from the directory it is started in. OUTPUT - is standard output.\n"
     "\n"
-    "  make     turns an image (PNG, JPEG, GIF, BMP, ...) into a picture file: scaled\n"
-    "           to fit 640x480 keeping its aspect, centred on black, each pixel the\n"
-    "           nearest of the display's 16 colours; --dither spreads the error\n"
-    "           (Floyd-Steinberg). The file is a PCX that other programs open too.\n"
+    "  make     turns an image (PNG, JPEG, GIF, BMP, TIFF, ...) into a picture file:\n"
+    "           turned upright as its EXIF orientation says, scaled to fit 640x480\n"
+    "           keeping its aspect, centred on black, each pixel the nearest of the\n"
+    "           display's 16 colours; --dither spreads the error (Floyd-Steinberg).\n"
+    "           The file is a PCX that other programs open too.\n"
     "  render   writes the screen that af-zirud paints from PICTURE as a PNG.\n"
     "  check    tells what would make PICTURE show otherwise than meant; exit\n"
     "           status 0 when it will show as meant, 1 when not.\n";
@@ -43,6 +43,9 @@ int fail(const std::string& what, const std::string& why) {
   std::cerr << "af-zirud-picture: " << what << ": " << why << "\n";
   return 2;
 }
+
+// The name an output goes by in messages.
+std::string outputname(const std::string& path) { return path == "-" ? "standard output" : path; }
 
 bool readfile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why) {
   std::ifstream in(path, std::ios::binary);
@@ -59,41 +62,33 @@ bool readfile(const std::string& path, std::vector<std::uint8_t>& bytes, std::st
 }
 
 int make(const std::string& input, const std::string& output, bool dither) {
-  SDL_Surface* loaded = IMG_Load(input.c_str());
-  if (loaded == nullptr) return fail(input, IMG_GetError());
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (rgba == nullptr) return fail(input, SDL_GetError());
-  tools::Image image{rgba->w, rgba->h, {}};
-  image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
-  for (int y = 0; y < image.height; ++y)
-    std::memcpy(&image.rgba[static_cast<std::size_t>(y) * image.width * 4],
-                static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<std::size_t>(image.width) * 4);
-  SDL_FreeSurface(rgba);
+  tools::Image image;
+  std::string warning, why;
+  if (!tools::loadimage(input, image, warning, why)) return fail(input, why);
+  if (!warning.empty()) std::cerr << "af-zirud-picture: " << input << ": warning: " << warning << "\n";
   const std::vector<std::uint8_t> file = tools::pcx::encode(tools::topicture(image, dither));
-  std::string why;
-  const bool written = tools::writeatomically(
+  const bool written = tools::writeoutput(
       output,
-      [&](const std::string& temporary, std::string& reason) {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-        out.close();
-        if (!out) reason = std::strerror(errno);
-        return static_cast<bool>(out);
+      [&](std::FILE* out, std::string& reason) {
+        if (std::fwrite(file.data(), 1, file.size(), out) == file.size()) return true;
+        reason = std::strerror(errno);
+        return false;
       },
       why);
-  return written ? 0 : fail(output, why);
+  return written ? 0 : fail(outputname(output), why);
 }
 
 int render(const std::string& picture, const std::string& output) {
   const auto screen = tools::renderpicture(picture);
   if (!screen) return fail(picture, std::strerror(errno));
   std::string why;
-  const bool written = tools::writeatomically(
-      output, [&](const std::string& temporary, std::string& reason) {
-        return tools::writeindexedpng(temporary, *screen, &reason);
-      }, why);
-  return written ? 0 : fail(output, why);
+  const bool written = tools::writeoutput(
+      output,
+      [&](std::FILE* out, std::string& reason) {
+        return tools::writepalettepng(out, screen->data(), platform::vga::width, platform::vga::height, reason);
+      },
+      why);
+  return written ? 0 : fail(outputname(output), why);
 }
 
 int check(const std::string& picture) {
@@ -107,10 +102,7 @@ int check(const std::string& picture) {
   return report.problems.empty() ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+int run(std::vector<std::string> args) {
   if (args.empty()) {
     std::cerr << usage;
     return 2;
@@ -135,4 +127,21 @@ int main(int argc, char** argv) {
   if (command == "check" && args.size() == 1) return check(args[0]);
   std::cerr << "af-zirud-picture: unknown command or wrong arguments: " << command << "\n\n" << usage;
   return 2;
+}
+
+// Whatever a command wrote to standard output must have got there: a full
+// disk or a closed pipe is an error, as with the standard tools.
+bool closestandardoutput() {
+  std::cout.flush();
+  const bool streamed = static_cast<bool>(std::cout);
+  const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+  return std::fclose(stdout) == 0 && flushed && streamed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = run(std::vector<std::string>(argv + 1, argv + argc));
+  if (!closestandardoutput()) return fail("standard output", std::strerror(errno));
+  return status;
 }

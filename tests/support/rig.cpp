@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 
+#include "tools/outputfile.h"
 #include "tools/png.h"
 
 namespace testing_support {
@@ -45,8 +46,11 @@ std::vector<std::uint8_t> picturebytes(const std::vector<std::uint8_t>& codes) {
 std::string saveactual(const std::vector<std::uint8_t>& indices, const std::string& reference, int width,
                        int height) {
   const std::string path = std::filesystem::path(reference).replace_extension(".actual.png");
-  tools::writeindexedpng(path, indices, width, height);
-  return path;
+  std::string why;
+  const bool written = tools::writeoutput(path, [&](std::FILE* out, std::string& reason) {
+    return tools::writepalettepng(out, indices.data(), width, height, reason);
+  }, why);
+  return written ? path : path + " (not written: " + why + ")";
 }
 
 }  // namespace testing_support
