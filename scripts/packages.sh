@@ -17,3 +17,5 @@ ensure_packages() {
 build_packages=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libbenchmark-dev)
 # The picture tool's image loader and its PNG files.
 build_packages+=(libgdk-pixbuf-2.0-dev libpng-dev)
+# Recording the show as an animated GIF.
+build_packages+=(libgif-dev)

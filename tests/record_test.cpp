@@ -140,7 +140,7 @@ bool recordto(const std::string& picture, const record::Options& options, const 
   if (out == nullptr) return false;
   const bool recorded = [&] {
     auto writer = make(out);
-    return record::record(picture, options, *writer, why);
+    return record::record(picture, options, *writer, why) == record::Outcome::recorded;
   }();
   return std::fclose(out) == 0 && recorded;
 }
@@ -189,7 +189,9 @@ TEST(RecordGif, EachFrameIsTheScreenAtItsTimeAndTheDelaysKeepStep) {
     // may be shorter.
     const std::int64_t stepframe = start + 6 * steps++;
     EXPECT_LE(std::llabs(at - record::framestart(stepframe)), 10 * millisecond) << "GIF frame " << i;
-    if (steps > 1) EXPECT_TRUE(gif.delays[i] == 10 || gif.delays[i] == 11) << "GIF frame " << i << ": " << gif.delays[i];
+    if (steps > 1) {
+      EXPECT_TRUE(gif.delays[i] == 10 || gif.delays[i] == 11) << "GIF frame " << i << ": " << gif.delays[i];
+    }
   }
   EXPECT_EQ(steps, 263) << "one whole cycle after the painting";
   const std::int64_t total = gif.start(gif.screens.size());
@@ -284,7 +286,7 @@ TEST(RecordErrors, PicturesThatCannotBeReadMakeNoRecording) {
       bool finish(std::int64_t, std::string&) override { return true; }
     } counter(shown);
     std::string why;
-    EXPECT_FALSE(record::record(c.picture, {}, counter, why)) << c.picture;
+    EXPECT_EQ(record::record(c.picture, {}, counter, why), record::Outcome::badpicture) << c.picture;
     EXPECT_EQ(why, c.why) << c.picture;
     EXPECT_EQ(shown, 0) << c.picture;
   }
@@ -300,13 +302,13 @@ TEST(RecordErrors, AnEndlessPictureIsCutAtTheLength) {
   for (const Case& c : {Case{{.stop = 2 * second}, 120}, Case{{}, 3597}}) {
     Length length;
     std::string why;
-    EXPECT_TRUE(record::record("/dev/zero", c.options, length, why)) << why;
+    EXPECT_EQ(record::record("/dev/zero", c.options, length, why), record::Outcome::recorded) << why;
     EXPECT_EQ(length.frames, c.frames);
     EXPECT_LT(length.last, c.frames);
   }
   Length length;
   std::string why;
-  EXPECT_FALSE(record::record("/dev/zero", {.loop = true}, length, why));
+  EXPECT_EQ(record::record("/dev/zero", {.loop = true}, length, why), record::Outcome::badpicture);
   EXPECT_NE(why.find("still painting"), std::string::npos) << why;
 }
 
@@ -323,7 +325,7 @@ TEST(RecordErrors, AWriterThatFailsFailsTheRecording) {
     bool finish(std::int64_t, std::string&) override { return true; }
   } failing;
   std::string why;
-  EXPECT_FALSE(record::record("picture", {}, failing, why));
+  EXPECT_EQ(record::record("picture", {}, failing, why), record::Outcome::writerfailed);
   EXPECT_EQ(why, "disk full");
   EXPECT_EQ(failing.calls, 5) << "nothing more is asked of a writer that failed";
 }

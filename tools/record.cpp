@@ -60,7 +60,7 @@ class PictureCheck {
 class Recording {
  public:
   Recording(const Options& options, Writer& writer) : options_(options), writer_(writer) {}
-  bool run(const std::string& picture, std::string& why);
+  Outcome run(const std::string& picture, std::string& why);
 
  private:
   void synced(nanoseconds now);
@@ -150,11 +150,11 @@ bool Recording::textscreen() {
   return true;
 }
 
-bool Recording::run(const std::string& picture, std::string& why) {
+Outcome Recording::run(const std::string& picture, std::string& why) {
   const PictureCheck check(picture);
   if (check.error()) {
     why = std::strerror(check.error());
-    return false;
+    return Outcome::badpicture;
   }
   pc_.host.onsync([this](nanoseconds now) { synced(now); });
   pc_.host.onframe([this](nanoseconds, const std::uint8_t* indices) { framed(indices); });
@@ -175,35 +175,35 @@ bool Recording::run(const std::string& picture, std::string& why) {
   }
   if (failed_) {
     why = why_;
-    return false;
+    return Outcome::writerfailed;
   }
   if (status != 0) {
-    why = "the show could not read the picture file to its end";
-    return false;
+    why = "the show could not read it to its end";
+    return Outcome::badpicture;
   }
   if (options_.loop && dedicationstart() < 0) {
-    why = "the picture was still painting after 60 s of show time: no dedication to loop";
-    return false;
+    why = "still painting after 60 s of show time: no dedication to loop";
+    return Outcome::badpicture;
   }
   if (!complete && !ending_ && !textscreen()) {
     why = why_;
-    return false;
+    return Outcome::writerfailed;
   }
   const std::int64_t frames = end() - first();
   if (handed_ < 0 && frames > 0) {
     const std::vector<std::uint8_t> black(screenpixels, 0);
     if (!hand(first(), black.data())) {
       why = why_;
-      return false;
+      return Outcome::writerfailed;
     }
   }
-  return writer_.finish(frames, why);
+  return writer_.finish(frames, why) ? Outcome::recorded : Outcome::writerfailed;
 }
 }  // namespace
 
 nanoseconds framestart(std::int64_t frame) { return timeofdot(frame * display::dotsperframe); }
 
-bool record(const std::string& picture, const Options& options, Writer& writer, std::string& why) {
+Outcome record(const std::string& picture, const Options& options, Writer& writer, std::string& why) {
   return Recording(options, writer).run(picture, why);
 }
 

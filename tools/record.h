@@ -45,10 +45,10 @@ class Writer {
 // the 25.175 MHz clock in.
 nanoseconds framestart(std::int64_t frame);
 
+enum class Outcome { recorded, badpicture, writerfailed };
 // Runs the show on `picture` and hands `writer` the screen whenever the
-// display's picture changes. False, with the reason, when the picture cannot
-// be opened or read, or the writer fails.
-bool record(const std::string& picture, const Options& options, Writer& writer, std::string& why);
+// display's picture changes; on failure `why` says what went wrong.
+Outcome record(const std::string& picture, const Options& options, Writer& writer, std::string& why);
 
 // The 720x400 text screen as a 4:3 monitor shows it in 640x480: the ninth
 // column of each 9-dot cell dropped (blank for every glyph we draw), and every
