@@ -43,7 +43,7 @@ std::vector<std::uint8_t> fixturepicture() {
 struct HostScreens {
   std::vector<std::pair<std::int64_t, Screen>> frames;  // shown from display frame
   nanoseconds keytest = -1, ended = -1;
-  Console* console = nullptr;
+  Screen credits = Screen(640 * 480);  // the text screen as the show left it, cursor on
 
   const Screen& at(std::int64_t frame) const {
     const Screen* shown = &blank;
@@ -59,7 +59,7 @@ struct HostScreens {
   Screen blank = Screen(640 * 480, 0);
 };
 
-HostScreens capture(const std::string& picture, nanoseconds key, const std::function<void(Console&)>& text = {}) {
+HostScreens capture(const std::string& picture, nanoseconds key) {
   HostScreens out;
   HeadlessMachine pc;
   nanoseconds previous = -1, last = -1;
@@ -75,7 +75,9 @@ HostScreens capture(const std::string& picture, nanoseconds key, const std::func
   runshow(picture.c_str());
   out.keytest = pc.host.firstkeytest();
   out.ended = pc.machine.clock.now();
-  if (text) text(pc.machine.console);
+  Screen text(textmode::width * textmode::height);
+  textmode::draw(pc.machine.console, 0, text.data());
+  record::textscreenat640x480(text.data(), out.credits.data());
   return out;
 }
 
@@ -133,6 +135,16 @@ Gif readgif(const std::string& path) {
   return out;
 }
 
+// A scratch folder, current for the test, holding the fixture as "picture".
+class Recorded : public testing::Test {
+ protected:
+  Recorded() { dir.write("picture", fixturepicture()); }
+  ScratchDirectory dir;
+};
+using RecordGif = Recorded;
+using RecordY4m = Recorded;
+using RecordErrorsWithPicture = Recorded;
+
 // Records through `writer` into the file at `path`.
 bool recordto(const std::string& picture, const record::Options& options, const std::string& path,
               const std::function<std::unique_ptr<record::Writer>(std::FILE*)>& make, std::string& why) {
@@ -164,9 +176,7 @@ std::string firstdifference(const Screen& a, const Screen& b) {
   return "";
 }
 
-TEST(RecordGif, EachFrameIsTheScreenAtItsTimeAndTheDelaysKeepStep) {
-  ScratchDirectory dir;
-  dir.write("picture", fixturepicture());
+TEST_F(RecordGif, EachFrameIsTheScreenAtItsTimeAndTheDelaysKeepStep) {
   const HostScreens host = capture("picture", 40 * second);
   const Gif gif = recordgif("picture", {});
   ASSERT_FALSE(gif.screens.empty());
@@ -199,9 +209,7 @@ TEST(RecordGif, EachFrameIsTheScreenAtItsTimeAndTheDelaysKeepStep) {
   EXPECT_LT(std::count(gif.delays.begin(), gif.delays.end(), 11), 40) << "mostly 10, now and then 11";
 }
 
-TEST(RecordGif, LoopIsOneCycleThatClosesSeamlessly) {
-  ScratchDirectory dir;
-  dir.write("picture", fixturepicture());
+TEST_F(RecordGif, LoopIsOneCycleThatClosesSeamlessly) {
   const HostScreens host = capture("picture", 40 * second);
   const Gif gif = recordgif("picture", {.loop = true});
   ASSERT_EQ(gif.screens.size(), 263u);
@@ -227,16 +235,10 @@ TEST(RecordGif, LoopIsOneCycleThatClosesSeamlessly) {
   }
 }
 
-TEST(RecordGif, AKeyEndsOnTheCreditsForThreeSeconds) {
-  ScratchDirectory dir;
-  dir.write("picture", fixturepicture());
+TEST_F(RecordGif, AKeyEndsOnTheCreditsForThreeSeconds) {
   constexpr nanoseconds key = 2 * second;
-  Screen credits(640 * 480);
-  const HostScreens host = capture("picture", key, [&](Console& console) {
-    Screen text(textmode::width * textmode::height);
-    textmode::draw(console, 0, text.data());
-    record::textscreenat640x480(text.data(), credits.data());
-  });
+  const HostScreens host = capture("picture", key);
+  const Screen& credits = host.credits;
   const Gif gif = recordgif("picture", {.key = key});
   ASSERT_GE(gif.screens.size(), 3u);
   // The key is seen after the pause that ends the step shown then: that step
@@ -312,9 +314,7 @@ TEST(RecordErrors, AnEndlessPictureIsCutAtTheLength) {
   EXPECT_NE(why.find("still painting"), std::string::npos) << why;
 }
 
-TEST(RecordErrors, AWriterThatFailsFailsTheRecording) {
-  ScratchDirectory dir;
-  dir.write("picture", fixturepicture());
+TEST_F(RecordErrorsWithPicture, AWriterThatFailsFailsTheRecording) {
   struct Failing final : record::Writer {
     int calls = 0;
     bool show(std::int64_t, const std::uint8_t*, std::string& why) override {
@@ -355,16 +355,10 @@ Screen decodeframe(const std::string& video, std::int64_t n, int& worst) {
   return indices;
 }
 
-TEST(RecordY4m, FfmpegDecodesEveryDisplayFrameToTheSameColours) {
-  ScratchDirectory dir;
-  dir.write("picture", fixturepicture());
+TEST_F(RecordY4m, FfmpegDecodesEveryDisplayFrameToTheSameColours) {
   constexpr nanoseconds key = 3 * second;
-  Screen credits(640 * 480);
-  const HostScreens host = capture("picture", key, [&](Console& console) {
-    Screen text(textmode::width * textmode::height);
-    textmode::draw(console, 0, text.data());
-    record::textscreenat640x480(text.data(), credits.data());
-  });
+  const HostScreens host = capture("picture", key);
+  const Screen& credits = host.credits;
   std::string why;
   ASSERT_TRUE(recordto("picture", {.key = key}, "out.y4m",
                        [](std::FILE* f) { return std::make_unique<tools::Y4mWriter>(f); }, why))
