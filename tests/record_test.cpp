@@ -185,10 +185,9 @@ TEST_F(RecordGif, EachFrameIsTheScreenAtItsTimeAndTheDelaysKeepStep) {
   std::int64_t steps = 0;
   for (std::size_t i = 0; i < gif.screens.size(); ++i) {
     const nanoseconds at = gif.start(i) * centisecond;
-    // The delays are rounded to hundredths: the frame in view then is the one
-    // whose start, so rounded, has been reached.
-    std::int64_t frame = frameat(at);
-    while (record::framestart(frame + 1) - at < 5 * millisecond) ++frame;
+    // What the display showed at some moment within 10 ms of the frame's start.
+    std::int64_t frame = frameat(std::max<nanoseconds>(at - 10 * millisecond, 0));
+    while (gif.screens[i] != host.at(frame) && record::framestart(frame + 1) <= at + 10 * millisecond) ++frame;
     EXPECT_EQ(gif.screens[i], host.at(frame)) << "GIF frame " << i << " at " << at / millisecond << " ms, "
                                               << firstdifference(gif.screens[i], host.at(frame));
     EXPECT_EQ(gif.disposals[i], DISPOSE_DO_NOT);
@@ -258,6 +257,36 @@ TEST_F(RecordGif, AKeyEndsOnTheCreditsForThreeSeconds) {
                             [&, j = std::size_t{0}](std::uint8_t v) mutable { return v != credits[j++]; }),
               8 * 2 * 2)
         << "only the cursor changes";
+}
+
+TEST(RecordGifSampling, ChangesFasterThanBrowsersShowLandWithin10Ms) {
+  ScratchDirectory dir;
+  // A new screen in each of display frames 0-4, 16.7 ms apart: faster than
+  // the 20 ms a browser shows a frame for, so some must go. Sampled on the
+  // 20 ms grid alone, the last would show 13 ms late.
+  {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen("fast.gif", "wb"), std::fclose);
+    tools::GifWriter writer(out.get(), false);
+    std::string why;
+    for (int frame = 0; frame < 5; ++frame) {
+      const Screen screen(640 * 480, static_cast<std::uint8_t>(frame + 1));
+      ASSERT_TRUE(writer.show(frame, screen.data(), why)) << why;
+    }
+    ASSERT_TRUE(writer.finish(12, why)) << why;
+  }
+  const Gif gif = readgif("fast.gif");
+  ASSERT_GE(gif.screens.size(), 3u);
+  for (std::size_t i = 0; i < gif.screens.size(); ++i) {
+    const int frame = gif.screens[i][0] - 1;
+    EXPECT_LE(std::llabs(gif.start(i) * centisecond - record::framestart(frame)), 10 * millisecond)
+        << "GIF frame " << i << " shows display frame " << frame;
+    EXPECT_GE(gif.delays[i], 2);
+    if (i > 0) {
+      EXPECT_GT(gif.screens[i][0], gif.screens[i - 1][0]) << "in order";
+    }
+  }
+  EXPECT_EQ(gif.screens.back()[0], 5) << "the last screen stays";
+  EXPECT_EQ(gif.start(gif.screens.size()), 20) << "12 frames: 200 ms";
 }
 
 TEST(RecordText, DropsTheNinthColumnAndShowsEveryFifthRowTwice) {

@@ -148,8 +148,13 @@ bool GifWriter::show(std::int64_t frame, const std::uint8_t* indices, std::strin
   }
   if (haslatest_ && at > pendingat_ + shortestdelay && !promote(why)) return false;
   if (at - pendingat_ < shortestdelay) {
-    latest_.assign(indices, indices + width * height);
-    haslatest_ = true;
+    // Too soon for a frame of its own: it takes the pending frame's place from
+    // that frame's start, or waits for the next sampling point, whichever is
+    // nearer its own time; the two are 20 ms apart, so it shows within 10 ms.
+    const platform::nanoseconds shown = record::framestart(frame);
+    const bool early = shown - pendingat_ * centisecond <= (pendingat_ + shortestdelay) * centisecond - shown;
+    (early ? pending_ : latest_).assign(indices, indices + width * height);
+    haslatest_ = !early;
     return true;
   }
   haslatest_ = false;

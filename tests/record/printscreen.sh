@@ -20,10 +20,12 @@ pid=$!
 track "$pid"
 window=$(windowof "$pid" 10)
 check "the window appears" '[ -n "$window" ]'
+# Keys go through XTEST to the focused window, as a keyboard's would.
+xdotool windowfocus --sync "$window"
 sleep 2  # the painting takes a second of real time
 
 shots() { ls "$home/Shots" 2>/dev/null | grep -c '^af-zirud-[0-9]\{8\}-[0-9]\{6\}\(-[0-9]*\)\?\.png$'; }
-xdotool key --window "$window" Print
+xdotool key Print
 for _ in $(seq 100); do [ "$(shots)" -ge 1 ] && break; sleep 0.05; done
 check "Print Screen writes a PNG in the configured pictures folder" '[ "$(shots)" -eq 1 ]'
 shot="$home/Shots/$(ls "$home/Shots" | head -n1)"
@@ -38,11 +40,11 @@ check "the show goes on: Print Screen is no keystroke" 'sleep 0.5; kill -0 "$pid
 check "nothing else went to the pictures folder or home" \
   '[ -z "$(ls "$home/Pictures")" ] && [ "$(ls "$home" | tr "\n" " ")" = "Pictures Shots " ]'
 
-xdotool key --window "$window" Print
+xdotool key Print
 for _ in $(seq 100); do [ "$(shots)" -ge 2 ] && break; sleep 0.05; done
 check "a second press saves a second picture" '[ "$(shots)" -eq 2 ]'
 
-xdotool key --window "$window" space
+xdotool key space
 waitfor "$pid" 5
 check "a key still ends the show with status 0" '[ "$status" = 0 ]'
 
@@ -60,14 +62,15 @@ pid=$!
 track "$pid"
 window=$(windowof "$pid" 10)
 check "the window appears for another user" '[ -n "$window" ]'
+xdotool windowfocus --sync "$window"
 sleep 1
-xdotool key --window "$window" Print
+xdotool key Print
 for _ in $(seq 100); do grep -q "cannot save" "$showerr" && break; sleep 0.05; done
 check "a folder it may not write to: one line says why" \
   '[ "$(grep -c . "$showerr")" -eq 1 ] && grep -q "^af-zirud: cannot save the screen to $home2/Pictures/af-zirud-.*\.png: Permission denied$" "$showerr"'
 check "nothing was written there" '[ -z "$(ls "$home2/Pictures")" ]'
 check "and the show goes on" 'sleep 0.5; kill -0 "$pid" 2>/dev/null'
-xdotool key --window "$window" space
+xdotool key space
 waitfor "$pid" 5
 check "a key ends it with status 0" '[ "$status" = 0 ]'
 
