@@ -27,7 +27,7 @@ namespace {
 constexpr double longestseconds = 24 * 60 * 60;
 
 int fail(const std::string& what, const std::string& why) {
-  std::cerr << "af-zirud-picture: record: " << what << ": " << why << "\n";
+  std::cerr << "af-zirud-picture: " << what << ": " << why << "\n";
   return 2;
 }
 
@@ -71,7 +71,7 @@ int recordcommand(std::vector<std::string> args) {
       names.push_back(arg);
     }
   }
-  if (names.size() != 2) return fail("arguments", std::string("wants PICTURE and OUTPUT\n\nUsage:") + (recordusage + 6));
+  if (names.size() != 2) return fail("record", std::string("wants PICTURE and OUTPUT\n\nUsage:") + (recordusage + 6));
   if (options.loop && (options.stop >= 0 || options.key >= 0))
     return fail("--loop", "is one whole dedication cycle: it takes no --seconds or --key");
   const std::string& picture = names[0];

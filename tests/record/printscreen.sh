@@ -25,8 +25,10 @@ xdotool windowfocus --sync "$window"
 sleep 2  # the painting takes a second of real time
 
 shots() { ls "$home/Shots" 2>/dev/null | grep -c '^af-zirud-[0-9]\{8\}-[0-9]\{6\}\(-[0-9]*\)\?\.png$'; }
+# The line comes once the file is whole.
+saved() { grep -c "screen saved to" "$showerr"; }
 xdotool key Print
-for _ in $(seq 100); do [ "$(shots)" -ge 1 ] && break; sleep 0.05; done
+for _ in $(seq 100); do [ "$(saved)" -ge 1 ] && break; sleep 0.05; done
 check "Print Screen writes a PNG in the configured pictures folder" '[ "$(shots)" -eq 1 ]'
 shot="$home/Shots/$(ls "$home/Shots" | head -n1)"
 check "and says where on standard error" 'grep -qF "af-zirud: screen saved to $shot" "$showerr"'
@@ -41,7 +43,7 @@ check "nothing else went to the pictures folder or home" \
   '[ -z "$(ls "$home/Pictures")" ] && [ "$(ls "$home" | tr "\n" " ")" = "Pictures Shots " ]'
 
 xdotool key Print
-for _ in $(seq 100); do [ "$(shots)" -ge 2 ] && break; sleep 0.05; done
+for _ in $(seq 100); do [ "$(saved)" -ge 2 ] && break; sleep 0.05; done
 check "a second press saves a second picture" '[ "$(shots)" -eq 2 ]'
 
 xdotool key space
