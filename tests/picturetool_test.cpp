@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zlib.h>
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
-#include <cmath>
 
 #include "tests/support/rig.h"
 #include "tools/convert.h"
+#include "tools/imageload.h"
+#include "tools/outputfile.h"
 #include "tools/pcx.h"
 #include "tools/png.h"
 #include "tools/render.h"
+#include "tools/streamend.h"
 
 namespace {
 using Bytes = std::vector<std::uint8_t>;
@@ -163,6 +171,249 @@ TEST(PictureMake, DitheringMixesColoursToKeepTheTone) {
   auto linear = [](double v) { v /= 255; return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
   for (std::uint8_t i : mixed) light += linear(platform::vga::palette[i].g);
   EXPECT_NEAR(light / static_cast<double>(mixed.size()), linear(0x80), 0.01);
+}
+
+Bytes readall(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool writebytes(const std::string& path, const Bytes& bytes, std::string& why) {
+  return tools::writeoutput(path, [&](std::FILE* out, std::string& reason) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size()) return true;
+    reason = std::strerror(errno);
+    return false;
+  }, why);
+}
+
+// The names in a folder, to see that no temporary is left behind.
+std::set<std::string> listing(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+TEST(OutputFile, ReplacesWholeOrNotAtAll) {
+  testing_support::ScratchDirectory scratch;
+  scratch.write("old.000", {1, 2, 3});
+  std::string why;
+  const bool failed = tools::writeoutput("old.000", [](std::FILE* out, std::string& reason) {
+    std::fputs("half", out);
+    reason = "the body gave up";
+    return false;
+  }, why);
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(why, "the body gave up");
+  EXPECT_EQ(readall("old.000"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(listing(scratch.path()), std::set<std::string>{"old.000"}) << "a temporary was left behind";
+  ASSERT_TRUE(writebytes("old.000", {4, 5}, why)) << why;
+  EXPECT_EQ(readall("old.000"), (Bytes{4, 5}));
+  EXPECT_EQ(listing(scratch.path()), std::set<std::string>{"old.000"});
+}
+
+TEST(OutputFile, GivesNewFilesTheUmasksModeAndKeepsAReplacedOnesMode) {
+  testing_support::ScratchDirectory scratch;
+  const mode_t previous = ::umask(027);
+  std::string why;
+  const bool made = writebytes("new.000", {1}, why);
+  ::umask(previous);
+  ASSERT_TRUE(made) << why;
+  struct stat st;
+  ASSERT_EQ(::stat("new.000", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  ASSERT_EQ(::chmod("new.000", 0604), 0);
+  ASSERT_TRUE(writebytes("new.000", {2}, why)) << why;
+  ASSERT_EQ(::stat("new.000", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+TEST(OutputFile, FollowsSymlinksToTheirEnd) {
+  testing_support::ScratchDirectory scratch;
+  std::filesystem::create_directory("real");
+  scratch.write("real/target.000", {1});
+  std::filesystem::create_symlink("target.000", "real/second");  // relative to its own folder
+  std::filesystem::create_symlink("real/second", "first");
+  std::filesystem::create_symlink("real/none.000", "dangling");
+  std::string why;
+  ASSERT_TRUE(writebytes("first", {7}, why)) << why;
+  EXPECT_TRUE(std::filesystem::is_symlink("first") && std::filesystem::is_symlink("real/second"));
+  EXPECT_EQ(readall("real/target.000"), Bytes{7});
+  ASSERT_TRUE(writebytes("dangling", {8}, why)) << why;
+  EXPECT_TRUE(std::filesystem::is_symlink("dangling"));
+  EXPECT_EQ(readall("real/none.000"), Bytes{8});
+  std::filesystem::create_symlink("loop", "loop");
+  EXPECT_FALSE(writebytes("loop", {9}, why));
+  EXPECT_EQ(why, std::strerror(ELOOP));
+}
+
+TEST(OutputFile, RefusesWhatCannotBeWritten) {
+  testing_support::ScratchDirectory scratch;
+  std::filesystem::create_directory("folder");
+  const struct {
+    const char* path;
+    std::string why;
+  } cases[] = {
+      {"folder", std::strerror(EISDIR)},
+      {"nofolder/x.000", std::string("creating a file beside it: ") + std::strerror(ENOENT)},
+      {"/dev/full", std::strerror(ENOSPC)},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_FALSE(writebytes(c.path, Bytes(10000, 1), why)) << c.path;
+    EXPECT_EQ(why, c.why) << c.path;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory("folder"));
+}
+
+std::string pngfile(const Bytes& indices, int width, int height) {
+  const std::string path = writetemp({});
+  std::string why;
+  EXPECT_TRUE(tools::writeoutput(path, [&](std::FILE* out, std::string& reason) {
+    return tools::writepalettepng(out, indices.data(), width, height, reason);
+  }, why)) << why;
+  return path;
+}
+
+TEST(PngFile, IsA4BitPaletteImageThatReadsBackTheSame) {
+  const Bytes indices = randompicture(7);
+  const std::string path = pngfile(indices, 640, 480);
+  const Bytes file = readall(path);
+  ASSERT_GT(file.size(), 26u);
+  EXPECT_EQ(file[24], 4) << "bit depth";
+  EXPECT_EQ(file[25], 3) << "colour type: palette";
+  EXPECT_EQ(tools::readindexedpng(path), indices);
+  tools::Image image;
+  std::string why;
+  ASSERT_TRUE(tools::decodepng(file.data(), file.size(), image, why)) << why;
+  ASSERT_EQ(image.width * image.height, 640 * 480);
+  for (std::size_t i : {std::size_t{0}, std::size_t{12345}, std::size_t{640 * 480 - 1}}) {
+    const auto& c = platform::vga::palette[indices[i]];
+    EXPECT_EQ((Bytes{image.rgba.begin() + 4 * i, image.rgba.begin() + 4 * i + 4}), (Bytes{c.r, c.g, c.b, 255})) << i;
+  }
+  std::remove(path.c_str());
+}
+
+TEST(PngFile, AWriteThatFailsIsReported) {
+  std::FILE* full = std::fopen("/dev/full", "wb");
+  ASSERT_NE(full, nullptr);
+  std::setvbuf(full, nullptr, _IONBF, 0);  // every write reaches the device
+  const Bytes indices(640 * 480, 3);
+  std::string why;
+  EXPECT_FALSE(tools::writepalettepng(full, indices.data(), 640, 480, why));
+  EXPECT_EQ(why, std::strerror(ENOSPC));
+  std::fclose(full);
+}
+
+// A PNG of `width` x `height` in its header, its IHDR's CRC made good again.
+Bytes pngdeclaring(Bytes png, std::uint32_t width, std::uint32_t height) {
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+    png[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+  }
+  const auto crc = static_cast<std::uint32_t>(crc32(0, &png[12], 17));  // "IHDR" and its 13 bytes
+  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+  return png;
+}
+
+TEST(PngFile, DecodingChecksTheDeclaredSizeFirst) {
+  const Bytes indices(64 * 48, 9);
+  const std::string path = pngfile(indices, 64, 48);
+  const Bytes bomb = pngdeclaring(readall(path), 60000, 60000);
+  std::remove(path.c_str());
+  tools::Image image;
+  std::string why;
+  EXPECT_FALSE(tools::decodepng(bomb.data(), bomb.size(), image, why));
+  EXPECT_NE(why.find("declares 60000x60000"), std::string::npos) << why;
+  EXPECT_FALSE(tools::decodepng(bomb.data(), 20, image, why)) << "a cut-off header";
+}
+
+// Whether StreamEnd finds `file` cut short, fed in pieces of `piece` bytes.
+bool cutshort(const Bytes& file, std::size_t piece) {
+  tools::StreamEnd end;
+  for (std::size_t at = 0; at < file.size(); at += piece) end.feed(&file[at], std::min(piece, file.size() - at));
+  return end.cutshort();
+}
+
+TEST(StreamEnd, TellsAWholeJpegOrPngFromACutOne) {
+  const std::string path = pngfile(randompicture(3), 640, 480);
+  const Bytes png = readall(path);
+  std::remove(path.c_str());
+  // SOI; an APP1 segment whose data holds FF D9 (as an EXIF thumbnail does);
+  // a start of scan; entropy-coded data with a stuffed FF 00, a restart marker
+  // and fill bytes; a second scan, as a progressive file has; EOI.
+  const Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x06, 0xFF, 0xD9, 0xFF, 0xD9, 0xFF, 0xDA, 0x00, 0x02,
+                      0x12, 0xFF, 0x00, 0x34, 0xFF, 0xD0, 0x56, 0xFF, 0x00, 0x00, 0x40, 0xFF, 0xFF, 0xC4, 0x00, 0x03, 0x00,
+                      0xFF, 0xDA, 0x00, 0x02, 0x78, 0xFF, 0xD9};
+  for (const Bytes& file : {png, jpeg}) {
+    for (std::size_t piece : {std::size_t{1}, std::size_t{7}, file.size()}) {
+      EXPECT_FALSE(cutshort(file, piece)) << file.size() << " bytes in pieces of " << piece;
+      EXPECT_FALSE(cutshort(file + Bytes{0, 0, 0}, piece)) << "bytes after the end are not a cut";
+    }
+    for (std::size_t length = 1; length < file.size(); length += 1 + length / 16)
+      EXPECT_TRUE(cutshort(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length)), 5))
+          << "cut at " << length << " of " << file.size();
+  }
+  EXPECT_FALSE(cutshort({'G', 'I', 'F', '8', '9', 'a'}, 1)) << "other formats are not judged";
+}
+
+TEST(ImageLoad, SaysWhyNoPictureCanBeMade) {
+  testing_support::ScratchDirectory scratch;
+  const std::string small = pngfile(Bytes(64 * 48, 9), 64, 48);
+  scratch.write("bomb.png", pngdeclaring(readall(small), 40000, 100));
+  scratch.write("flat.png", pngdeclaring(readall(small), 20000, 6000));
+  std::remove(small.c_str());
+  scratch.write("empty.png", {});
+  scratch.write("words.png", {'h', 'e', 'l', 'l', 'o', '\n'});
+  std::filesystem::create_directory("folder");
+  const struct {
+    const char* path;
+    const char* why;  // the start of the reason
+  } cases[] = {
+      {"nosuch.png", "No such file or directory"},
+      {"folder", "a directory"},
+      {"/proc/self/mem", "Input/output error"},
+      {"empty.png", "an empty file"},
+      {"words.png", "not an image in a format"},
+      {"bomb.png", "declares 40000x100 pixels"},
+      {"flat.png", "declares 20000x6000 pixels"},
+  };
+  for (const auto& c : cases) {
+    tools::Image image;
+    std::string warning, why;
+    EXPECT_FALSE(tools::loadimage(c.path, image, warning, why)) << c.path;
+    EXPECT_EQ(why.rfind(c.why, 0), 0u) << c.path << ": " << why;
+  }
+}
+
+TEST(ImageLoad, ReadsALargeImageAtAReducedScale) {
+  struct Case {
+    int width, height, loaded;  // loaded: the width it is read at
+  };
+  // Two image pixels for each screen pixel once fitted: 1280 wide for a wide
+  // image, 960 high for a tall one, in steps of a half.
+  for (const Case c : {Case{640, 480, 640}, Case{2560, 1920, 1280}, Case{4000, 3000, 2000}, Case{6000, 800, 1500},
+                       Case{5120, 3840, 1280}}) {
+    const std::string path = pngfile(Bytes(static_cast<std::size_t>(c.width) * c.height, 4), c.width, c.height);
+    tools::Image image;
+    std::string warning, why;
+    ASSERT_TRUE(tools::loadimage(path, image, warning, why)) << why;
+    std::remove(path.c_str());
+    EXPECT_EQ(image.width, c.loaded) << c.width << "x" << c.height;
+    EXPECT_EQ(image.height, c.loaded * c.height / c.width) << c.width << "x" << c.height;
+    EXPECT_EQ(warning, "");
+    const auto& red = platform::vga::palette[4];
+    EXPECT_EQ((Bytes{image.rgba.begin(), image.rgba.begin() + 4}), (Bytes{red.r, red.g, red.b, 255}));
+  }
+}
+
+TEST(PictureRender, AFailedReadIsAnErrorNotABlackScreen) {
+  testing_support::ScratchDirectory scratch;
+  std::filesystem::create_directory("folder");
+  errno = 0;
+  EXPECT_FALSE(tools::renderpicture("folder"));
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_FALSE(tools::renderpicture("/proc/self/mem"));
+  EXPECT_EQ(errno, EIO);
 }
 
 TEST(SamplePicture, RendersAsItsGoldenImage) {

@@ -9,7 +9,7 @@
 
 #include "platform/vga.h"
 #include "tools/convert.h"
-#include "tools/imageload.h"
+#include "tools/imageplugin.h"
 #include "tools/outputfile.h"
 #include "tools/pcx.h"
 #include "tools/recordcommand.h"
@@ -65,7 +65,7 @@ bool readfile(const std::string& path, std::vector<std::uint8_t>& bytes, std::st
 int make(const std::string& input, const std::string& output, bool dither) {
   tools::Image image;
   std::string warning, why;
-  if (!tools::loadimage(input, image, warning, why)) return fail(input, why);
+  if (!tools::loadimagefromplugin(input, image, warning, why)) return fail(input, why);
   if (!warning.empty()) std::cerr << "af-zirud-picture: " << input << ": warning: " << warning << "\n";
   const std::vector<std::uint8_t> file = tools::pcx::encode(tools::topicture(image, dither));
   const bool written = tools::writeoutput(

@@ -11,76 +11,10 @@
 
 #include "platform/files.h"
 #include "platform/vga.h"
+#include "tools/streamend.h"
 
 namespace tools {
 namespace {
-
-// Whether a JPEG stream reached its end-of-image marker. GdkPixbuf's JPEG
-// loader fills what a cut-short file lacks with grey and reports success, so
-// the stream's markers are followed here: every segment gives its length, and
-// the entropy-coded data after a start-of-scan holds 0xFF only as a stuffed
-// FF 00, a restart marker FF D0-D7, or fill bytes before the next marker.
-class JpegEnd {
- public:
-  void feed(const std::uint8_t* data, std::size_t size) {
-    for (std::size_t i = 0; i < size && state_ != done && state_ != notjpeg;) {
-      if (state_ == segment || state_ == entropy) {
-        i += skip(data + i, size - i);
-        continue;
-      }
-      step(data[i++]);
-    }
-  }
-  bool isjpeg() const { return state_ != notjpeg; }
-  bool complete() const { return state_ == done; }
-
- private:
-  enum State { soi0, soi1, between, marker, length0, length1, segment, entropy, entropyff, done, notjpeg };
-
-  std::size_t skip(const std::uint8_t* data, std::size_t size) {
-    if (state_ == segment) {
-      const std::size_t n = std::min(remaining_, size);
-      if ((remaining_ -= n) == 0) state_ = code_ == 0xDA ? entropy : between;
-      return n;
-    }
-    const auto* ff = static_cast<const std::uint8_t*>(std::memchr(data, 0xFF, size));
-    if (ff == nullptr) return size;
-    state_ = entropyff;
-    return static_cast<std::size_t>(ff - data) + 1;
-  }
-
-  void step(std::uint8_t b) {
-    switch (state_) {
-      case soi0: state_ = b == 0xFF ? soi1 : notjpeg; break;
-      case soi1: state_ = b == 0xD8 ? between : notjpeg; break;
-      case between: if (b == 0xFF) state_ = marker; break;  // stray bytes: libjpeg skips them too
-      case entropyff:
-        if (b == 0x00 || (b >= 0xD0 && b <= 0xD7)) state_ = entropy;
-        else if (b != 0xFF) onmarker(b);
-        break;
-      case marker: if (b != 0xFF) onmarker(b); break;
-      case length0: remaining_ = static_cast<std::size_t>(b) << 8; state_ = length1; break;
-      case length1:
-        remaining_ |= b;
-        if (remaining_ < 2) { state_ = notjpeg; break; }
-        remaining_ -= 2;  // the length counts its own two bytes
-        state_ = segment;
-        if (remaining_ == 0) state_ = code_ == 0xDA ? entropy : between;
-        break;
-      default: break;
-    }
-  }
-
-  void onmarker(std::uint8_t code) {
-    if (code == 0xD9) state_ = done;
-    else if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) state_ = between;  // markers without a length
-    else code_ = code, state_ = length0;
-  }
-
-  State state_ = soi0;
-  std::uint8_t code_ = 0;
-  std::size_t remaining_ = 0;
-};
 
 struct Unref {
   void operator()(void* object) const { g_object_unref(object); }
@@ -104,17 +38,20 @@ int reduction(int width, int height) {
   return by;
 }
 
-struct Reading {
-  std::string refused;
-};
+// More than the largest picture source can hold (maxpixels of 16-bit RGBA,
+// uncompressed, is 800 MB): what goes on past it is an endless source.
+constexpr std::size_t maxbytes = std::size_t{1} << 30;
 
-void onsize(GdkPixbufLoader* loader, int width, int height, gpointer data) {
-  auto& reading = *static_cast<Reading*>(data);
-  reading.refused = sizeproblem(width, height);
-  if (!reading.refused.empty()) {
+// Called with the size a file declares, before anything is decoded.
+void onsize(GdkPixbufLoader* loader, int width, int height, gpointer refused) {
+  auto& why = *static_cast<std::string*>(refused);
+  why = sizeproblem(width, height);
+  if (!why.empty()) {
     gdk_pixbuf_loader_set_size(loader, 0, 0);  // the decoders stop here, before allocating
     return;
   }
+  // JPEG decodes straight at the reduced size; the other formats are scaled to
+  // it as they finish, so that the copy made from it here stays small.
   const int by = reduction(width, height);
   if (by > 1) gdk_pixbuf_loader_set_size(loader, (width + by - 1) / by, (height + by - 1) / by);
 }
@@ -137,6 +74,32 @@ Image toimage(GdkPixbuf* upright) {
       q[0] = p[0], q[1] = p[1], q[2] = p[2], q[3] = channels == 4 ? p[3] : 255;
     }
   return image;
+}
+
+// What reading a file into the loader came to.
+struct Fed {
+  std::size_t bytes = 0;
+  bool accepted = true;  // the loader took every piece
+  int readerror = 0;     // errno of a failed read
+};
+
+// Reads the file to its end into the loader and the end watcher, stopping
+// early once the loader refuses a piece or the size, or past maxbytes.
+Fed feed(std::FILE* in, GdkPixbufLoader* loader, const std::string& refused, StreamEnd& end, GError** error) {
+  Fed fed;
+  std::vector<guchar> chunk(64 * 1024);
+  std::size_t got;
+  do {
+    got = std::fread(chunk.data(), 1, chunk.size(), in);
+    if (std::ferror(in)) {
+      fed.readerror = errno;  // before anything else can change it
+      break;
+    }
+    fed.bytes += got;
+    end.feed(chunk.data(), got);
+    fed.accepted = got == 0 || gdk_pixbuf_loader_write(loader, chunk.data(), got, error);
+  } while (fed.accepted && got == chunk.size() && refused.empty() && fed.bytes <= maxbytes);
+  return fed;
 }
 
 // Why a file that gave no image gave none.
@@ -164,42 +127,35 @@ bool loadimage(const std::string& path, Image& image, std::string& warning, std:
     return false;
   }
   const Ref<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
-  Reading reading;
-  g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onsize), &reading);
-  JpegEnd jpegend;
+  std::string refused;
+  g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onsize), &refused);
+  StreamEnd end;
   GError* error = nullptr;
-  std::vector<guchar> chunk(64 * 1024);
-  std::size_t bytes = 0, got;
-  bool accepted = true;
-  do {
-    got = std::fread(chunk.data(), 1, chunk.size(), in.get());
-    bytes += got;
-    jpegend.feed(chunk.data(), got);
-    accepted = got == 0 || gdk_pixbuf_loader_write(loader.get(), chunk.data(), got, &error);
-  } while (accepted && got == chunk.size() && reading.refused.empty());
-  if (std::ferror(in.get())) {
-    why = std::strerror(errno);
+  const Fed fed = feed(in.get(), loader.get(), refused, end, &error);
+  if (fed.readerror != 0 || fed.bytes > maxbytes) {
     gdk_pixbuf_loader_close(loader.get(), nullptr);
     g_clear_error(&error);
+    why = fed.readerror != 0 ? std::strerror(fed.readerror)
+                             : "goes on past 1 GiB, more than any image a picture can be made of";
     return false;
   }
   // Closing gives the loader's verdict on what it was given; a first error
   // from a write stands.
   const bool closed = gdk_pixbuf_loader_close(loader.get(), error == nullptr ? &error : nullptr);
-  if (!reading.refused.empty()) {
+  if (!refused.empty()) {
     g_clear_error(&error);
-    why = reading.refused;
+    why = refused;
     return false;
   }
   GdkPixbuf* decoded = gdk_pixbuf_loader_get_pixbuf(loader.get());
   if (decoded == nullptr) {
-    why = nothingmade(error, bytes, S_ISFIFO(st.st_mode));
+    why = nothingmade(error, fed.bytes, S_ISFIFO(st.st_mode));
     return false;
   }
-  if (jpegend.isjpeg() && !jpegend.complete()) {
+  if (end.cutshort()) {
     g_clear_error(&error);
     warning = "the image is cut short; the picture is made from the part that is there";
-  } else if (!accepted || !closed) {
+  } else if (!fed.accepted || !closed) {
     warning = "the image is damaged (" + gerrormessage(error, "no reason given") + "); made from what could be read";
   }
   const Ref<GdkPixbuf> upright(gdk_pixbuf_apply_embedded_orientation(decoded));

@@ -13,8 +13,8 @@ namespace tools {
 // is refused, and a large one is decoded at a half, a quarter or an eighth of
 // its size where that still leaves two image pixels for every screen pixel.
 // False, with the reason in `why`, when no picture can be made of the file; a
-// picture can still be made when `warning` is set (an image cut short or
-// damaged part way).
+// picture can still be made when `warning` is set (a JPEG or PNG cut short,
+// an image damaged part way).
 bool loadimage(const std::string& path, Image& image, std::string& warning, std::string& why);
 
 }  // namespace tools

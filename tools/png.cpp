@@ -47,11 +47,13 @@ bool encode(png_structp png, png_infop info, png_bytepp rows, int width, int hei
   png_color colours[16];
   for (int i = 0; i < 16; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
   png_set_PLTE(png, info, colours, 16);
-  // Row filters only help images of smooth tones; a palette picture's long
-  // runs and repeated patterns are what deflate finds on its own, and its
-  // longest search (level 9) costs little on 150 KB of pixels.
+  // Row filters help images of smooth tones; a palette picture's runs and
+  // repeated shade patterns are what deflate finds on its own. On the sample,
+  // unfiltered level 7 gives 4119 bytes in about 2 ms of deflate; level 6 is
+  // 4258 bytes (a little over netpbm's 4242), level 9 is 3538 bytes but four
+  // times the time, and every filter is larger at each level.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, 9);
+  png_set_compression_level(png, 7);
   png_set_compression_mem_level(png, 9);
   png_write_info(png, info);
   png_write_image(png, rows);

@@ -1,5 +1,6 @@
-// PNG files of the screen through libpng: the display's 16 colours written as
-// a 4-bit palette image, and PNGs read back.
+// PNG files of the screen (640x480 graphics, or the 720x400 text screen)
+// through libpng: the display's 16 colours written as a 4-bit palette image,
+// and PNGs read back.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,7 @@ bool decodepng(const std::uint8_t* data, std::size_t size, Image& image, std::st
 
 // A 640x480 PNG read back to colour indices; nullopt if it is not such a picture.
 std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path);
-// The same for a picture of another size (the 720x400 text screen).
+// The same for a picture of another size.
 std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path, int width, int height);
 
 }  // namespace tools
