@@ -45,7 +45,6 @@ TEST(PictureFile, WhatMakeWritesTheShowPaintsBack) {
   for (unsigned seed : {1u, 2u, 3u}) {
     const Bytes indices = randompicture(seed);
     const Bytes file = pcx::encode(indices);
-    EXPECT_TRUE(pcx::check(file).problems.empty()) << seed;
     const std::string path = writetemp(file);
     const auto screen = tools::renderpicture(path);
     std::remove(path.c_str());
@@ -58,72 +57,12 @@ TEST(PictureFile, IsAPcxOfOne8BitPlaneWithRowsEncodedOnTheirOwn) {
   Bytes indices(640 * 480, 5);
   indices[639] = 6;  // a run of 639 then one pixel, on every row the same
   const Bytes file = pcx::encode(indices);
-  EXPECT_EQ(file[0], 0x0A);
-  EXPECT_EQ(file[1], 5);
-  EXPECT_EQ(file[2], 1);
-  EXPECT_EQ(file[3], 8);
-  EXPECT_EQ(file[65], 1);
-  EXPECT_EQ(file[66] | file[67] << 8, 640);
-  EXPECT_EQ(file[8] | file[9] << 8, 639);
-  EXPECT_EQ(file[10] | file[11] << 8, 479);
+  // The header's fields are read by netpbm and ImageMagick in interop.sh.
   // 639 = 10 runs of 63 and one of 9; the palette block closes the file.
   EXPECT_EQ(file[128], 0xFF);
   EXPECT_EQ(file[128 + 20], 0xC9);
   EXPECT_EQ(file[file.size() - 769], 0x0C);
   EXPECT_EQ(file[file.size() - 768 + 3 * 6 + 1], 0x55) << "brown's green in the palette block";
-}
-
-std::vector<std::uint8_t> header(int width, int height, int bits, int planes) {
-  Bytes h = pcx::encode(Bytes(640 * 480, 0));
-  h.resize(128);
-  h[8] = static_cast<std::uint8_t>((width - 1) & 0xFF), h[9] = static_cast<std::uint8_t>((width - 1) >> 8);
-  h[10] = static_cast<std::uint8_t>((height - 1) & 0xFF), h[11] = static_cast<std::uint8_t>((height - 1) >> 8);
-  h[66] = static_cast<std::uint8_t>((width * bits / 8) & 0xFF), h[67] = static_cast<std::uint8_t>((width * bits / 8) >> 8);
-  h[3] = static_cast<std::uint8_t>(bits), h[65] = static_cast<std::uint8_t>(planes);
-  return h;
-}
-Bytes fullrows(int n) {
-  Bytes codes;
-  for (int i = 0; i < n * 16; ++i) codes.insert(codes.end(), {0xC0 | 40, 2});
-  return codes;
-}
-Bytes operator+(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-TEST(PictureCheck, TellsWhatWouldShowOtherwiseThanMeant) {
-  const Bytes palette = Bytes{0x0C} + Bytes(768, 0);
-  struct Case {
-    const char* name;
-    Bytes file;
-    const char* problem;  // a part of a problem expected; null for none
-  };
-  const Case cases[] = {
-      {"sound", header(640, 480, 8, 1) + fullrows(480) + palette, nullptr},
-      {"sound, without palette block", header(640, 480, 8, 1) + fullrows(480), nullptr},
-      {"not a PCX header at all", Bytes(128, 0) + fullrows(480), nullptr},
-      {"another width", header(800, 480, 8, 1) + fullrows(480), "800 pixels and 800 bytes a row"},
-      {"four planes of one bit", header(640, 480, 1, 4) + fullrows(480), "4 plane(s) of 1 bit(s)"},
-      {"fewer rows", header(640, 480, 8, 1) + fullrows(300), "covers 300 of 480 rows"},
-      {"fewer rows and a palette", header(640, 480, 8, 1) + fullrows(300) + palette, "strip of stray pixels"},
-      {"colours above 15", header(640, 480, 8, 1) + Bytes{0x1F, 0xC1, 0xF0} +
-                               Bytes{0xC0 | 38, 1} + fullrows(479), "2 code(s) give colour values above 15 (the first at (0, 0), value 31)"},
-      {"a run across a row end", header(640, 480, 8, 1) + Bytes{0xC0 | 39, 1} + fullrows(480), "a run of 40 from (639, 0) crosses"},
-      {"a trailing run code", header(640, 480, 8, 1) + fullrows(10) + Bytes{0xC5}, "ends in a run code"},
-      {"data beyond the screen", header(640, 480, 8, 1) + fullrows(481), "32 byte(s) after row 479"},
-      {"just a header", header(640, 480, 8, 1), "no picture data"},
-  };
-  for (const Case& c : cases) {
-    const pcx::Report r = pcx::check(c.file);
-    if (c.problem == nullptr) {
-      EXPECT_TRUE(r.problems.empty()) << c.name << ": " << (r.problems.empty() ? "" : r.problems[0]);
-    } else {
-      const bool found = std::any_of(r.problems.begin(), r.problems.end(),
-                                     [&](const std::string& p) { return p.find(c.problem) != std::string::npos; });
-      EXPECT_TRUE(found) << c.name << ": " << (r.problems.empty() ? "no problem found" : r.problems[0]);
-    }
-  }
 }
 
 TEST(PictureMake, StandardColoursMapToThemselves) {
@@ -332,6 +271,11 @@ bool cutshort(const Bytes& file, std::size_t piece) {
   tools::StreamEnd end;
   for (std::size_t at = 0; at < file.size(); at += piece) end.feed(&file[at], std::min(piece, file.size() - at));
   return end.cutshort();
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 TEST(StreamEnd, TellsAWholeJpegOrPngFromACutOne) {

@@ -1,13 +1,12 @@
 // af-zirud-picture: make, render and check the show's picture files.
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/vga.h"
+#include "tools/check.h"
 #include "tools/convert.h"
 #include "tools/imageplugin.h"
 #include "tools/outputfile.h"
@@ -48,20 +47,6 @@ int fail(const std::string& what, const std::string& why) {
 // The name an output goes by in messages.
 std::string outputname(const std::string& path) { return path == "-" ? "standard output" : path; }
 
-bool readfile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = std::strerror(errno);
-    return false;
-  }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    why = std::strerror(errno);
-    return false;
-  }
-  return true;
-}
-
 int make(const std::string& input, const std::string& output, bool dither) {
   tools::Image image;
   std::string warning, why;
@@ -92,17 +77,6 @@ int render(const std::string& picture, const std::string& output) {
   return written ? 0 : fail(outputname(output), why);
 }
 
-int check(const std::string& picture) {
-  std::vector<std::uint8_t> bytes;
-  std::string why;
-  if (!readfile(picture, bytes, why)) return fail(picture, why);
-  const tools::pcx::Report report = tools::pcx::check(bytes);
-  for (const auto& line : report.problems) std::cout << picture << ": problem: " << line << "\n";
-  for (const auto& line : report.notes) std::cout << picture << ": note: " << line << "\n";
-  if (report.problems.empty()) std::cout << picture << ": shows as meant\n";
-  return report.problems.empty() ? 0 : 1;
-}
-
 int run(std::vector<std::string> args) {
   if (args.empty()) {
     std::cerr << usage;
@@ -125,7 +99,7 @@ int run(std::vector<std::string> args) {
   }
   if (command == "make" && args.size() == 2) return make(args[0], args[1], dither);
   if (command == "render" && args.size() == 2) return render(args[0], args[1]);
-  if (command == "check" && args.size() == 1) return check(args[0]);
+  if (command == "check" && args.size() == 1) return tools::check(args[0], stdout, stderr);
   if (command == "record") return tools::recordcommand(args);
   std::cerr << "af-zirud-picture: unknown command or wrong arguments: " << command << "\n\n" << usage;
   return 2;

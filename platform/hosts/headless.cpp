@@ -14,6 +14,13 @@ void HeadlessMachine::entergraphics() {
   initgraph(&driver, &mode, "");
 }
 
+void HeadlessMachine::reset() {
+  machine.clock.restart();
+  machine.keyboard = Keyboard{};
+  machine.console.restart();
+  entergraphics();
+}
+
 void HeadlessHost::schedule(Event e) {
   script_.insert(std::upper_bound(script_.begin() + static_cast<std::ptrdiff_t>(next_), script_.end(), e,
                                   [](const Event& a, const Event& b) { return a.when < b.when; }),
