@@ -53,3 +53,4 @@ EOT
 "$here/bench/textmode.sh" "$build"
 "$here/bench/render.sh" "$build"
 "$here/bench/ansi.sh" "$build"
+"$here/bench/record.sh" "$build/tools/af-zirud-picture" "$here/samples/af-zirud.000"

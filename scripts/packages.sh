@@ -19,3 +19,5 @@ build_packages=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libben
 build_packages+=(libgdk-pixbuf-2.0-dev libpng-dev)
 # Text-mode art for the picture tool.
 build_packages+=(libansilove-dev)
+# Recording the show as an animated GIF.
+build_packages+=(libgif-dev)

@@ -13,6 +13,7 @@
 #include "tools/imageplugin.h"
 #include "tools/outputfile.h"
 #include "tools/pcx.h"
+#include "tools/recordcommand.h"
 #include "tools/png.h"
 #include "tools/render.h"
 
@@ -22,10 +23,10 @@
 
 namespace {
 
-constexpr const char* usagetemplate =
+const std::string usagetemplate = std::string(
     "Usage: af-zirud-picture make [--dither] [--format NAME] [--font NAME] [--row N] INPUT OUTPUT\n"
     "       af-zirud-picture render PICTURE OUTPUT.png\n"
-    "       af-zirud-picture check PICTURE\n"
+    "       af-zirud-picture check PICTURE\n") + tools::recordusage +
     "       af-zirud-picture --help | --version\n"
     "\n"
     "Makes, renders and checks picture files for af-zirud, which shows the file\n"
@@ -44,7 +45,7 @@ constexpr const char* usagetemplate =
     "%FONTS%"
     "  render   writes the screen that af-zirud paints from PICTURE as a PNG.\n"
     "  check    tells what would make PICTURE show otherwise than meant; exit\n"
-    "           status 0 when it will show as meant, 1 when not.\n";
+    "           status 0 when it will show as meant, 1 when not.\n" + tools::recordhelp;
 
 int fail(const std::string& what, const std::string& why) {
   std::cerr << "af-zirud-picture: " << what << ": " << why << "\n";
@@ -181,6 +182,7 @@ int run(std::vector<std::string> args) {
   if (command == "make" && args.size() == 2) return make(args[0], args[1], options);
   if (command == "render" && args.size() == 2) return render(args[0], args[1]);
   if (command == "check" && args.size() == 1) return tools::check(args[0], stdout, stderr);
+  if (command == "record") return tools::recordcommand(args);
   std::cerr << "af-zirud-picture: unknown command or wrong arguments: " << command << "\n\n" << usage;
   return 2;
 }
