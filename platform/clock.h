@@ -66,6 +66,11 @@ class Clock {
   void advance(nanoseconds d) { advanceto(now_ + d); }
   void advanceto(nanoseconds t);
   void setlistener(ClockListener* listener) { listener_ = listener; }
+  // Back to power-on: time 0, the first retrace still ahead.
+  void restart() {
+    now_ = 0;
+    nextretrace_ = nextvretrace(-1);
+  }
 
  private:
   nanoseconds now_ = 0;

@@ -50,6 +50,9 @@ class Console {
   // the C library's text mode makes each '\n' a carriage return and a line
   // feed. The sink is handed the whole text as a message.
   void teletype(const char* s);
+  // As the program found it at start: blank, the cursor home, the start
+  // attribute; the sink is not told.
+  void restart();
 
   int rows() const { return rows_; }
   std::uint8_t attribute() const { return attribute_; }
@@ -65,7 +68,7 @@ class Console {
   bool controlcursor(char c);
 
   int rows_;
-  std::uint8_t attribute_;
+  std::uint8_t startattribute_, attribute_;
   ConsoleSink& sink_;
   std::vector<Cell> cells_;
   int row_ = 0, column_ = 0;

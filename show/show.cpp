@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/bgi.h"
 #include "platform/conio.h"
@@ -34,20 +35,21 @@ int readfailure(std::FILE* file) {
   return errno ? errno : EIO;
 }
 
-void reportpicturefailure(const char* what, int error) {
-  char line[160];
-  std::snprintf(line, sizeof line, "af-zirud: cannot %s the picture file \"%s\": %s\n", what, picturename,
-                std::strerror(error));
-  errputs(line);
+void reportpicturefailure(const char* what, const char* path, int error) {
+  const std::string line =
+      std::string("af-zirud: cannot ") + what + " the picture file \"" + path + "\": " + std::strerror(error) + "\n";
+  errputs(line.c_str());
 }
 }  // namespace
 
-int runshow() {
+int runshow() { return runshow(picturename); }
+
+int runshow(const char* picturepath) {
   int graphdriver = platform::bgi::vgadriver, graphmode = platform::bgi::vgahi;
   registerbgidriver(&egavgadriver);
   initgraph(&graphdriver, &graphmode, "");
 
-  picturefile = platform::openforreading(picturename);
+  picturefile = platform::openforreading(picturepath);
   const int openerror = picturefile ? 0 : errno;
   showpicture();
   const int readerror = picturefile && std::ferror(picturefile) ? readfailure(picturefile) : 0;
@@ -59,7 +61,7 @@ int runshow() {
   textcolor(darkgrey);
   for (const char* line : credits) cputs(line);
 
-  if (openerror) reportpicturefailure("open", openerror);
-  if (readerror) reportpicturefailure("read", readerror);
+  if (openerror) reportpicturefailure("open", picturepath, openerror);
+  if (readerror) reportpicturefailure("read", picturepath, readerror);
   return openerror || readerror ? 1 : 0;
 }

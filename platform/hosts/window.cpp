@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/hosts/screenshot.h"
 #include "platform/hosts/signals.h"
 #include "platform/machine.h"
 #include "platform/textmode.h"
@@ -97,6 +98,7 @@ void WindowHost::destroywindow() {
   SDL_DestroyWindow(window_);
   window_ = nullptr;
   surface_ = nullptr;
+  shown_ = nullptr;
   SDL_FreeSurface(staging_);
   staging_ = nullptr;
   xfd_ = -1;
@@ -132,6 +134,14 @@ void WindowHost::handle(const SDL_Event& event, Keyboard& keyboard) {
       }
       break;
     case SDL_KEYDOWN: {
+      // Print Screen saves what the window shows and is no keystroke.
+      if (event.key.keysym.scancode == SDL_SCANCODE_PRINTSCREEN) {
+        if (showingtext_ && textscreen_.dots() != nullptr)
+          screenshot::printscreen(textscreen_.dots(), textmode::width, textmode::height);
+        else if (shown_ != nullptr)
+          screenshot::printscreen(shown_, vga::width, vga::height);
+        break;
+      }
       const keymap::Press press = keymap::keydown(event.key.keysym);
       suppresstext_ = press.action != keymap::Action::text;
       switch (press.action) {
@@ -245,7 +255,7 @@ void WindowHost::presentgraphics(Vga& vga) {
   if (repaint_) vga.markallchanged();
   const Vga::Rows rows = vga.changedrows();
   if (rows.empty()) return;
-  const std::uint8_t* indices = vga.scanout();
+  const std::uint8_t* indices = shown_ = vga.scanout();
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   auto* pixels = static_cast<std::uint32_t*>(target->pixels);
   const int pitch = target->pitch / 4;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 
+#include "tools/outputfile.h"
 #include "tools/png.h"
 
 namespace testing_support {
@@ -47,7 +48,9 @@ std::string saveactual(const std::vector<std::uint8_t>& indices, const std::stri
                        int height) {
   const std::string path = std::filesystem::path(reference).replace_extension(".actual.png");
   std::string why;
-  const bool written = tools::writeindexedpng(path, indices, width, height, &why);
+  const bool written = tools::writeoutput(path, [&](std::FILE* out, std::string& reason) {
+    return tools::writepalettepng(out, indices.data(), width, height, reason);
+  }, why);
   return written ? path : path + " (not written: " + why + ")";
 }
 
