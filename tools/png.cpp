@@ -9,9 +9,7 @@
 
 namespace tools {
 namespace {
-using platform::vga::height;
 using platform::vga::palette;
-using platform::vga::width;
 
 struct SurfaceFree {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -20,6 +18,15 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
 }  // namespace
 
 bool writeindexedpng(const std::string& path, const std::vector<std::uint8_t>& indices, std::string* why) {
+  return writeindexedpng(path, indices, platform::vga::width, platform::vga::height, why);
+}
+
+std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path) {
+  return readindexedpng(path, platform::vga::width, platform::vga::height);
+}
+
+bool writeindexedpng(const std::string& path, const std::vector<std::uint8_t>& indices, int width, int height,
+                     std::string* why) {
   Surface surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24));
   if (!surface || indices.size() != static_cast<std::size_t>(width * height)) {
     if (why) *why = surface ? "wrong picture size" : SDL_GetError();
@@ -39,7 +46,7 @@ bool writeindexedpng(const std::string& path, const std::vector<std::uint8_t>& i
   return true;
 }
 
-std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path) {
+std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path, int width, int height) {
   Surface loaded(IMG_Load(path.c_str()));
   if (!loaded || loaded->w != width || loaded->h != height) return std::nullopt;
   Surface rgb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB24, 0));

@@ -42,9 +42,10 @@ std::vector<std::uint8_t> picturebytes(const std::vector<std::uint8_t>& codes) {
   return bytes;
 }
 
-std::string saveactual(const std::vector<std::uint8_t>& indices, const std::string& reference) {
+std::string saveactual(const std::vector<std::uint8_t>& indices, const std::string& reference, int width,
+                       int height) {
   const std::string path = std::filesystem::path(reference).replace_extension(".actual.png");
-  tools::writeindexedpng(path, indices);
+  tools::writeindexedpng(path, indices, width, height);
   return path;
 }
 

@@ -32,8 +32,10 @@ class ScratchDirectory {
 // A picture file: the 128-byte header (zeros) followed by `codes`.
 std::vector<std::uint8_t> picturebytes(const std::vector<std::uint8_t>& codes);
 
-// Writes the 640x480 image a test got as PNG beside the reference it was
-// compared with (NAME.png -> NAME.actual.png), for a look; returns the path.
-std::string saveactual(const std::vector<std::uint8_t>& indices, const std::string& reference);
+// Writes the image a test got (640x480 unless sized) as PNG beside the
+// reference it was compared with (NAME.png -> NAME.actual.png), for a look;
+// returns the path.
+std::string saveactual(const std::vector<std::uint8_t>& indices, const std::string& reference,
+                       int width = platform::vga::width, int height = platform::vga::height);
 
 }  // namespace testing_support
