@@ -15,3 +15,7 @@ ensure_packages() {
 
 # What building the show and its tools needs.
 build_packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libgtest-dev libbenchmark-dev)
+
+# What building the web page needs (web.sh); npm comes with it where Node.js
+# does not bring its own.
+web_packages=(emscripten node-acorn)
