@@ -20,7 +20,12 @@ fi
 export NODE_PATH=/usr/share/nodejs
 export EM_CLOSURE_COMPILER="$here/node_modules/.bin/google-closure-compiler"
 build="$here/build-web/cmake"
-emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DAFZ_TESTS=OFF -DAFZ_BENCH=OFF -DAFZ_CLOSURE=ON >/dev/null
+mkdir -p "$build"
+if ! emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DAFZ_TESTS=OFF -DAFZ_BENCH=OFF \
+       -DAFZ_CLOSURE=ON >"$build/configure.log" 2>&1; then
+  cat "$build/configure.log" >&2
+  exit 1
+fi
 cmake --build "$build" -j"$(nproc)" >/dev/null
 for f in "$here/web/index.html" "$here/web/page.css" "$build/web/af-zirud.js" "$build/web/af-zirud.wasm" \
          "$here/samples/af-zirud.000"; do

@@ -217,6 +217,9 @@ async function cases(browser, base) {
     {name: '//example.com/af-zirud.000', png: 'black.png', says: 'Picture "//example.com/af-zirud.000" refused'},
     {name: 'https://example.com/af-zirud.000', png: 'black.png', says: 'Picture "https://example.com/af-zirud.000" refused'},
     {name: '/\\example.com/af-zirud.000', png: 'black.png', says: 'refused'},
+    // A scheme or a host of its own is refused even where it names this site.
+    {name: `${show}other.000`, png: 'black.png', says: 'refused'},
+    {name: `${show.replace(/^http:/, '')}other.000`, png: 'black.png', says: 'refused'},
     {name: 'huge.000', png: 'black.png', says: 'huge.000: larger than 4 MiB, read up to there only'},
   ];
   for (const c of named) {
