@@ -71,3 +71,4 @@ Measured $(date -u +%Y-%m-%d) on $(nproc) x $(grep -m1 'model name' /proc/cpuinf
 | netpbm \`pcxtoppm \| pnmtopng\` | $netpbm ms (\`pcxtoppm\` alone $netpbmppm ms) |
 | \`af-zirud-picture make\` from a 640x480 PNG | $make ms |
 EOT
+"$here/bench/web.sh" "$seconds"
