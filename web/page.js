@@ -121,7 +121,7 @@ var afzPage = (function() {
   // KeyboardEvent.code and the key's text, written where the program reads
   // them (32 bytes each).
   document.addEventListener('keydown', function(event) {
-    if (event.isComposing || typeof _afz_keybuffer !== 'function') return;
+    if (event.isComposing || !runtimeInitialized) return;
     var buffer = _afz_keybuffer();
     if (!buffer) return;
     stringToUTF8(event.code, buffer, 32);
@@ -129,7 +129,7 @@ var afzPage = (function() {
     if (_afz_key(event.shiftKey, event.ctrlKey, event.altKey)) event.preventDefault();
   });
   screen.addEventListener('click', function() {
-    if (typeof _afz_click === 'function' && _afz_keybuffer()) _afz_click();
+    if (runtimeInitialized && _afz_keybuffer()) _afz_click();
   });
   screen.addEventListener('dblclick', togglefullscreen);
 
