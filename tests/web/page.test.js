@@ -261,6 +261,22 @@ async function cases(browser, base) {
   }
 
   {
+    const run = await open(browser, show);
+    const {page} = run;
+    await dedicationshown(page);
+    const full = () => page.evaluate(() => [document.fullscreenElement !== null, document.getElementById('screen').width]);
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForTimeout(300);
+    const [fullscreen, width] = await full();
+    check('Alt+Enter toggles full screen and is no keystroke', fullscreen && width === 640, `full screen ${fullscreen}, canvas ${width} wide`, run);
+    await page.dblclick('#screen');
+    await page.waitForTimeout(300);
+    const [after] = await full();
+    check('a double click toggles full screen', !after, `full screen ${after}`, run);
+    await page.close();
+  }
+
+  {
     const run = await open(browser, `${base}/frame.html`);
     const frame = run.page.frames().find((f) => f.url().startsWith(show));
     const painted = frame ? await untilmatches(frame, `${expected}/sample.png`, allskip, 10) : {differing: -1, first: 'no frame'};
