@@ -201,6 +201,17 @@ async function cases(browser, base) {
     const screen = text ? await comparecanvas(page, `${expected}/textscreen.png`, [cursorcell]) : {differing: -1, first: 'no text screen'};
     check('a key press ends graphics and the text screen shows the credits in dark grey', screen.differing === 0,
           `${screen.differing} pixels differ, first ${screen.first}`, run);
+    // The cursor toggles every 8 frames of the text mode's 70 Hz (114 ms):
+    // sampled for 600 ms, it is seen both on and off.
+    const phases = new Set();
+    for (let i = 0; i < 12; i++) {
+      phases.add(await page.evaluate(({x0, y0, x1, y1}) => {
+        const d = document.getElementById('screen').getContext('2d').getImageData(x0, y0, x1 - x0, y1 - y0).data;
+        return d.some((v, i) => i % 4 === 0 && v !== 0);
+      }, cursorcell));
+      await page.waitForTimeout(50);
+    }
+    check('the cursor blinks under the credits', phases.size === 2, `seen ${[...phases].join(', ')}`, run);
     const said = await words(page);
     check('the credits are in the page for screen readers', said === 'Artwork: Nova R [eLM]\nCoding: Zorv [Drem]\n', JSON.stringify(said), run);
     check('once the show is over, keys are the page\'s again', await pressprevented(page, 'ArrowDown') === false, '', run);
