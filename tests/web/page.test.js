@@ -243,17 +243,19 @@ async function cases(browser, base) {
     await page.click('#screen');
     const text = await waitfortext(page, 5);
     const said = await words(page);
-    const lines = said.split('\n');
-    const ok = text && lines[0] === 'Artwork: Nova R [eLM]' && (c.says ? lines[2].includes(c.says) : lines[2] === '');
+    // The credits' rows, then whatever was said about the picture.
+    const [artwork, coding, ...after] = said.split('\n').filter((line) => line !== '');
+    const ok = text && artwork === 'Artwork: Nova R [eLM]' && coding === 'Coding: Zorv [Drem]' &&
+        (c.says ? after.some((line) => line.includes(c.says)) : after.length === 0);
     check(`?picture=${c.name}: a click ends the show${c.says ? `, and "${c.says}" stands under the credits` : ''}`, ok,
           JSON.stringify(said), run);
     if (c.says) {
       const grey = await page.evaluate(({lightgrey}) => {
-        const d = document.getElementById('screen').getContext('2d').getImageData(0, 64, 720, 16).data;
+        const d = document.getElementById('screen').getContext('2d').getImageData(0, 64, 720, 48).data;
         for (let i = 0; i < d.length; i += 4) if (d[i] === lightgrey[0] && d[i + 1] === lightgrey[1] && d[i + 2] === lightgrey[2]) return true;
         return false;
       }, {lightgrey});
-      check(`?picture=${c.name}: the reason is drawn in light grey on the fifth row`, grey, '', run);
+      check(`?picture=${c.name}: the reason is drawn in light grey under the credits`, grey, '', run);
     }
     check(`?picture=${c.name}: nothing is fetched from elsewhere`, run.requests.every((u) => u.startsWith(base + '/')),
           run.requests.join(' '), run);
