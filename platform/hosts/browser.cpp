@@ -128,8 +128,10 @@ void BrowserHost::pace(nanoseconds now) {
     basetime_ = now;
     based_ = true;
   }
+  // Even when behind, the thread goes back to the browser once a frame: only
+  // then does the canvas show what was put on it, and keys come in.
   const double left = due() - real;
-  if (left >= 1) emscripten_sleep(static_cast<unsigned>(left));
+  emscripten_sleep(left > 0 ? static_cast<unsigned>(left) : 0);
 }
 
 bool BrowserHost::key(const char* code, const char* text, keymap::Modifiers modifiers) {

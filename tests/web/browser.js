@@ -16,17 +16,15 @@ function startserver(root) {
     readline.createInterface({input: child.stdout}).once('line', (line) => {
       const port = /^port (\d+)$/.exec(line);
       if (!port) return reject(new Error(`the server said "${line}"`));
-      resolve({url: `http://127.0.0.1:${port[1]}`, pid: child.pid, stop: () => endpid(child.pid)});
+      resolve({url: `http://127.0.0.1:${port[1]}`, pid: child.pid, stop: () => end(child)});
     });
   });
 }
 
-function endpid(pid) {
-  try {
-    process.kill(pid);
-  } catch (error) {
-    if (error.code !== 'ESRCH') throw error;
-  }
+// Ends a process we started, by its pid, unless it has ended already (its
+// pid may then be another's).
+function end(child) {
+  if (child.exitCode === null && child.signalCode === null) child.kill();
 }
 
 // A headless browser of its own, with a fresh profile that playwright makes
@@ -36,14 +34,14 @@ async function startbrowser() {
   // Chromium's sandbox refuses to run as root; as anyone else it stays on.
   if (process.getuid() === 0) args.push('--no-sandbox');
   const server = await chromium.launchServer({executablePath, args, headless: true});
-  const pid = server.process().pid;
+  const child = server.process();
   const browser = await chromium.connect(server.wsEndpoint());
   const stop = async () => {
     await browser.close().catch(() => {});
     await server.close().catch(() => {});
-    endpid(pid);
+    end(child);
   };
-  return {browser, pid, stop};
+  return {browser, pid: child.pid, stop};
 }
 
-module.exports = {startserver, startbrowser, endpid};
+module.exports = {startserver, startbrowser};
