@@ -73,24 +73,55 @@ class BrowserHost final : public Host {
  private:
   void present(Machine& machine);
   void presenttext(const Console& console);
-  void send(const std::uint8_t* indices, int width, int first, int last, int height);
+  void show(const std::uint8_t* indices, int width, int height, int firstrow, int lastrow);
   void pace(nanoseconds now);
 
   Machine* machine_ = nullptr;
   ConsoleSink sink_;
   const std::array<Rgba, 16> palette_ = rgbapalette();
   std::vector<Rgba> rgba_ = std::vector<Rgba>(std::max(vga::width * vga::height, textmode::width * textmode::height));
-  // The text screen as last sent; empty until it first is.
-  std::vector<std::uint8_t> textshown_, textnext_;
+  // What the canvas shows (width x height indices), and the text screen as drawn next.
+  std::vector<std::uint8_t> shown_, textnext_;
+  int shownwidth_ = 0;
   bool graphics_ = false, ended_ = false, based_ = false;
   double textsince_ = 0;                // page time (ms) at which the text mode was set
   double basereal_ = 0;                 // page time (ms) at which emulated time basetime_ is due
   nanoseconds basetime_ = 0;
 };
 
-void BrowserHost::send(const std::uint8_t* indices, int width, int first, int last, int height) {
-  for (int i = first * width; i < (last + 1) * width; ++i) rgba_[i] = palette_[indices[i] & 0x0F];
-  afz_present(rgba_[0].data(), width, height, first, last - first + 1);
+// Only the box of pixels that differ from what the canvas shows is sent, and
+// nothing when none do: the model's changed rows hold more than what changed
+// (the dedication's band is cleared and redrawn, mostly with the same pixels;
+// a text screen is drawn whole for a cursor blink of one cell).
+void BrowserHost::show(const std::uint8_t* indices, int width, int height, int firstrow, int lastrow) {
+  const auto size = static_cast<std::size_t>(width * height);
+  int left = 0, right = width - 1, top = firstrow, bottom = lastrow;
+  if (shownwidth_ != width || shown_.size() != size) {
+    shown_.assign(indices, indices + size);
+    shownwidth_ = width;
+    top = 0;
+    bottom = height - 1;
+  } else {
+    left = width;
+    right = -1;
+    top = -1;
+    for (int y = firstrow; y <= lastrow; ++y) {
+      const std::uint8_t *now = indices + y * width, *was = shown_.data() + y * width;
+      int x0 = 0, x1 = width - 1;
+      while (x0 < width && now[x0] == was[x0]) ++x0;
+      if (x0 == width) continue;
+      while (now[x1] == was[x1]) --x1;
+      left = std::min(left, x0);
+      right = std::max(right, x1);
+      if (top < 0) top = y;
+      bottom = y;
+      std::copy(now + x0, now + x1 + 1, shown_.begin() + (now - indices) + x0);
+    }
+    if (top < 0) return;
+  }
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) rgba_[y * width + x] = palette_[indices[y * width + x] & 0x0F];
+  afz_present(rgba_[0].data(), width, height, left, top, right - left + 1, bottom - top + 1);
 }
 
 void BrowserHost::present(Machine& machine) {
@@ -98,26 +129,14 @@ void BrowserHost::present(Machine& machine) {
   Vga& vga = machine.vga;
   const Vga::Rows rows = vga.changedrows();
   if (rows.empty()) return;
-  const std::uint8_t* indices = vga.scanout();
-  textshown_.clear();
-  send(indices, vga::width, rows.first, rows.last, vga::height);
+  show(vga.scanout(), vga::width, vga::height, rows.first, rows.last);
 }
 
-// Only the rows that differ from what the canvas shows are sent: a cursor
-// blink changes two scan lines of one cell row.
 void BrowserHost::presenttext(const Console& console) {
   const double elapsedms = emscripten_get_now() - textsince_;
   textnext_.resize(textmode::width * textmode::height);
   textmode::draw(console, static_cast<nanoseconds>(elapsedms * millisecond), textnext_.data());
-  int first = 0, last = textmode::height - 1;
-  if (textshown_.size() == textnext_.size()) {
-    auto row = [&](int y) { return textnext_.begin() + y * textmode::width; };
-    auto same = [&](int y) { return std::equal(row(y), row(y + 1), textshown_.begin() + y * textmode::width); };
-    while (first <= last && same(first)) ++first;
-    while (last >= first && same(last)) --last;
-  }
-  textshown_.swap(textnext_);
-  if (first <= last) send(textshown_.data(), textmode::width, first, last, textmode::height);
+  show(textnext_.data(), textmode::width, textmode::height, 0, textmode::height - 1);
 }
 
 void BrowserHost::pace(nanoseconds now) {

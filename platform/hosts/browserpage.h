@@ -5,9 +5,9 @@
 #include <cstdint>
 
 extern "C" {
-// Shows `count` rows from row `first` of a width x height RGBA screen (the
-// canvas takes that size first if it had another).
-void afz_present(const std::uint8_t* rgba, int width, int height, int first, int count);
+// Shows the box at (x, y), w x h pixels, of a width x height RGBA screen
+// (the canvas takes that size first if it had another).
+void afz_present(const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h);
 // The text screen's words for screen readers; the canvas's accessible name.
 void afz_settext(const char* utf8);
 void afz_setlabel(const char* utf8);
