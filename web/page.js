@@ -99,13 +99,15 @@ var afzPage = (function() {
   // rows at a time, and this halves the browser's work for each.
   var context = screen.getContext('2d', {alpha: false, desynchronized: true});
 
-  // The rows y to y + h of the screen, of which the box from x, w wide, is put.
+  // The rows y to y + h of the screen, of which the box from x, w wide, is
+  // put; an empty box only sets the canvas's size.
   function present(heap, rgba, width, height, x, y, w, h) {
     if (screen.width !== width || screen.height !== height) {
       screen.width = width;
       screen.height = height;
       fit();
     }
+    if (w === 0 || h === 0) return;
     var rows = new Uint8ClampedArray(heap.buffer, rgba + y * width * 4, h * width * 4);
     context.putImageData(new ImageData(rows, width, h), 0, y, x, 0, w, h);
   }

@@ -95,29 +95,27 @@ class BrowserHost final : public Host {
 // a text screen is drawn whole for a cursor blink of one cell).
 void BrowserHost::show(const std::uint8_t* indices, int width, int height, int firstrow, int lastrow) {
   const auto size = static_cast<std::size_t>(width * height);
-  int left = 0, right = width - 1, top = firstrow, bottom = lastrow;
-  if (shownwidth_ != width || shown_.size() != size) {
-    shown_.assign(indices, indices + size);
+  const bool resized = shownwidth_ != width || shown_.size() != size;
+  if (resized) {
+    shown_.assign(size, 0);  // a canvas given a new size is black
     shownwidth_ = width;
-    top = 0;
-    bottom = height - 1;
-  } else {
-    left = width;
-    right = -1;
-    top = -1;
-    for (int y = firstrow; y <= lastrow; ++y) {
-      const std::uint8_t *now = indices + y * width, *was = shown_.data() + y * width;
-      int x0 = 0, x1 = width - 1;
-      while (x0 < width && now[x0] == was[x0]) ++x0;
-      if (x0 == width) continue;
-      while (now[x1] == was[x1]) --x1;
-      left = std::min(left, x0);
-      right = std::max(right, x1);
-      if (top < 0) top = y;
-      bottom = y;
-      std::copy(now + x0, now + x1 + 1, shown_.begin() + (now - indices) + x0);
-    }
-    if (top < 0) return;
+  }
+  int left = width, right = -1, top = -1, bottom = -1;
+  for (int y = firstrow; y <= lastrow; ++y) {
+    const std::uint8_t *now = indices + y * width, *was = shown_.data() + y * width;
+    int x0 = 0, x1 = width - 1;
+    while (x0 < width && now[x0] == was[x0]) ++x0;
+    if (x0 == width) continue;
+    while (now[x1] == was[x1]) --x1;
+    left = std::min(left, x0);
+    right = std::max(right, x1);
+    if (top < 0) top = y;
+    bottom = y;
+    std::copy(now + x0, now + x1 + 1, shown_.begin() + y * width + x0);
+  }
+  if (top < 0) {
+    if (resized) afz_present(rgba_[0].data(), width, height, 0, 0, 0, 0);
+    return;
   }
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x) rgba_[y * width + x] = palette_[indices[y * width + x] & 0x0F];

@@ -6,7 +6,8 @@
 
 extern "C" {
 // Shows the box at (x, y), w x h pixels, of a width x height RGBA screen
-// (the canvas takes that size first if it had another).
+// (the canvas takes that size first if it had another, and is black then;
+// an empty box only sets the size).
 void afz_present(const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h);
 // The text screen's words for screen readers; the canvas's accessible name.
 void afz_settext(const char* utf8);
