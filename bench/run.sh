@@ -2,7 +2,7 @@
 # Measures the show's costs and prints them as a Markdown table:
 #   bench/run.sh [SECONDS]    (scroll time in the window, default 30)
 # Builds a Release tree in build-bench/, runs the decode benchmark, the real
-# window under Xvfb, and the render tool against ImageMagick and netpbm.
+# window under Xvfb, and the picture tool against ImageMagick and netpbm.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/packages.sh"
@@ -35,23 +35,6 @@ xdotool key --window "$window" space
 wait $bench
 value() { awk -v k="$1" '$1 == k { print $2 }' "$work/window.txt"; }
 
-# Whole-process time to decode the sample into an image, 20 runs each.
-timeit() {
-  local start end
-  start=$(date +%s%N)
-  for _ in $(seq 20); do "$@" >/dev/null 2>&1; done
-  end=$(date +%s%N)
-  echo "scale=1; ($end - $start) / 20 / 1000000" | bc
-}
-cd "$work"
-ours=$(timeit "$build/tools/af-zirud-picture" render show/af-zirud.000 ours.png)
-magick=$(timeit /usr/bin/convert pcx:show/af-zirud.000 magick.png)
-netpbm=$(timeit sh -c "pcxtoppm show/af-zirud.000 | pnmtopng > netpbm.png")
-netpbmppm=$(timeit sh -c "pcxtoppm show/af-zirud.000 > netpbm.ppm")
-makestart=$(date +%s%N)
-for _ in $(seq 5); do "$build/tools/af-zirud-picture" make ours.png made.000; done
-make=$(echo "scale=1; ($(date +%s%N) - $makestart) / 5 / 1000000" | bc)
-
 cat <<EOT
 Measured $(date -u +%Y-%m-%d) on $(nproc) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), Xvfb, no GPU.
 
@@ -66,9 +49,9 @@ Measured $(date -u +%Y-%m-%d) on $(nproc) x $(grep -m1 'model name' /proc/cpuinf
 | CPU while scrolling, $(value scroll_seconds) s | $(value scroll_cpu_percent) % of one core |
 | Peak resident memory with a window | $(value peak_rss_mb) MB |
 | The machine model's own memory | $(( $(value model_bytes) / 1024 )) KiB |
-| \`af-zirud-picture render\`, whole process | $ours ms |
-| ImageMagick \`convert\` PCX to PNG | $magick ms |
-| netpbm \`pcxtoppm \| pnmtopng\` | $netpbm ms (\`pcxtoppm\` alone $netpbmppm ms) |
-| \`af-zirud-picture make\` from a 640x480 PNG | $make ms |
 EOT
+"$here/bench/textmode.sh" "$build"
+"$here/bench/render.sh" "$build"
+"$here/bench/ansi.sh" "$build"
+"$here/bench/record.sh" "$build/tools/af-zirud-picture" "$here/samples/af-zirud.000"
 "$here/bench/web.sh" "$seconds"

@@ -14,8 +14,8 @@ deb=$("$here/scripts/package.sh" "$work/package" 2>"$work/package.log")
 check "cpack builds the package" '[ -f "$deb" ]'
 [ -f "$deb" ] || { echo "package: $passed passed, $failed failed"; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)
-check "it depends on SDL2 and SDL2_image ($depends)" \
-  '[[ "$depends" == *libsdl2-2.0-0* && "$depends" == *libsdl2-image-2.0-0* ]]'
+check "it depends on SDL2, GdkPixbuf and libpng, not SDL2_image ($depends)" \
+  '[[ "$depends" == *libsdl2-2.0-0* && "$depends" == *libgdk-pixbuf-2.0-0* && "$depends" == *libpng16-16* && "$depends" != *sdl2-image* ]]'
 
 root="$work/root" admin="$work/root/var/lib/dpkg"
 mkdir -p "$admin/updates" "$admin/info" && : >"$admin/status"

@@ -10,15 +10,18 @@ constexpr std::int64_t vsyncenddot = (vsyncfirstline + vsynclines) * dotsperline
 std::int64_t dotinframe(nanoseconds t) { return dotsat(t) % dotsperframe; }
 }  // namespace
 
-std::int64_t dotsat(nanoseconds t) {
-  const std::int64_t whole = t / nsperdotnum, rest = t % nsperdotnum;
-  return whole * nsperdotden + rest * nsperdotden / nsperdotnum;
+std::int64_t periodsat(nanoseconds t, std::int64_t num, std::int64_t den) {
+  const std::int64_t whole = t / num, rest = t % num;
+  return whole * den + rest * den / num;
 }
 
-nanoseconds timeofdot(std::int64_t dots) {
-  const std::int64_t whole = dots / nsperdotden, rest = dots % nsperdotden;
-  return whole * nsperdotnum + (rest * nsperdotnum + nsperdotden - 1) / nsperdotden;
+nanoseconds timeofperiod(std::int64_t count, std::int64_t num, std::int64_t den) {
+  const std::int64_t whole = count / den, rest = count % den;
+  return whole * num + (rest * num + den - 1) / den;
 }
+
+std::int64_t dotsat(nanoseconds t) { return periodsat(t, nsperdotnum, nsperdotden); }
+nanoseconds timeofdot(std::int64_t dots) { return timeofperiod(dots, nsperdotnum, nsperdotden); }
 
 bool invretrace(nanoseconds t) {
   const std::int64_t dot = dotinframe(t);

@@ -33,8 +33,13 @@ constexpr std::int64_t nsperdotnum = 40'000;
 constexpr std::int64_t nsperdotden = 1'007;
 }  // namespace display
 
-// Dots of the display clock elapsed by time t (rounded down), and the first
-// time at which `dots` have elapsed. Split so that neither can overflow.
+// Whole periods of num / den ns elapsed by time t >= 0 (rounded down), and the
+// first time at which `count` have elapsed. Split so that neither can overflow
+// while num * den stays below 2^63.
+std::int64_t periodsat(nanoseconds t, std::int64_t num, std::int64_t den);
+nanoseconds timeofperiod(std::int64_t count, std::int64_t num, std::int64_t den);
+
+// The same for dots of the display clock.
 std::int64_t dotsat(nanoseconds t);
 nanoseconds timeofdot(std::int64_t dots);
 
@@ -61,6 +66,11 @@ class Clock {
   void advance(nanoseconds d) { advanceto(now_ + d); }
   void advanceto(nanoseconds t);
   void setlistener(ClockListener* listener) { listener_ = listener; }
+  // Back to power-on: time 0, the first retrace still ahead.
+  void restart() {
+    now_ = 0;
+    nextretrace_ = nextvretrace(-1);
+  }
 
  private:
   nanoseconds now_ = 0;

@@ -6,7 +6,8 @@ namespace platform {
 
 Console::Console(int rows, std::uint8_t startattribute, ConsoleSink& sink)
     : rows_(std::max(rows, 1)),
-      attribute_(startattribute & 0x7F),
+      startattribute_(startattribute & 0x7F),
+      attribute_(startattribute_),
       sink_(sink),
       cells_(static_cast<std::size_t>(rows_) * text::columns) {}
 
@@ -19,6 +20,12 @@ void Console::clear() {
   std::fill(cells_.begin(), cells_.end(), Cell{});
   row_ = column_ = 0;
   sink_.cleared();
+}
+
+void Console::restart() {
+  std::fill(cells_.begin(), cells_.end(), Cell{});
+  row_ = column_ = 0;
+  attribute_ = startattribute_;
 }
 
 void Console::newline() {

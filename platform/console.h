@@ -41,6 +41,9 @@ class Console {
   int cputs(const char* s);
   // The text mode set again: every cell blank, the cursor home.
   void clear();
+  // As the program found it at start: blank, the cursor home, the start
+  // attribute; the sink is not told.
+  void restart();
 
   int rows() const { return rows_; }
   std::uint8_t attribute() const { return attribute_; }
@@ -53,7 +56,7 @@ class Console {
   void newline();
 
   int rows_;
-  std::uint8_t attribute_;
+  std::uint8_t startattribute_, attribute_;
   ConsoleSink& sink_;
   std::vector<Cell> cells_;
   int row_ = 0, column_ = 0;

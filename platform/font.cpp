@@ -2,12 +2,13 @@
 
 #include <string_view>
 
+#include "platform/glyphdrawing.h"
+
 namespace platform::font {
 namespace {
 
-// Eight glyphs to a strip, under a line naming the first code of each; '#' is a
-// set pixel. Column 7 and row 7 are left clear so that letters stand apart, and
-// descenders use row 7.
+// Drawn as glyphdrawing.h reads it. Column 7 and row 7 are left clear so that
+// letters stand apart, and descenders use row 7.
 constexpr std::string_view drawing[] = {
     "  0x20     0x21     0x22     0x23     0x24     0x25     0x26     0x27  ",
     "........ ...##... .##.##.. .##.##.. ...#.... ##...##. ..###... ...##...",
@@ -119,30 +120,7 @@ constexpr std::string_view drawing[] = {
     "........ .#####.. ........ ........ ........ ........ ........",
 };
 
-constexpr int glyphcount = last - first + 1;
-constexpr int perstrip = 8, linesperstrip = 1 + cellsize, columnwidth = cellsize + 1;
-
-constexpr int hexdigit(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
-
-constexpr std::array<std::array<std::uint8_t, cellsize>, glyphcount> parse() {
-  std::array<std::array<std::uint8_t, cellsize>, glyphcount> glyphs{};
-  for (int g = 0; g < glyphcount; ++g) {
-    const int strip = g / perstrip, column = (g % perstrip) * columnwidth;
-    const std::string_view label = drawing[strip * linesperstrip].substr(column + 2, 4);
-    // The labels are checked so that a glyph drawn out of place fails the build.
-    if (label[0] != '0' || label[1] != 'x' || hexdigit(label[2]) * 16 + hexdigit(label[3]) != first + g)
-      throw "font drawing: glyph out of place";
-    for (int r = 0; r < cellsize; ++r) {
-      const std::string_view row = drawing[strip * linesperstrip + 1 + r].substr(column, cellsize);
-      std::uint8_t bits = 0;
-      for (char pixel : row) bits = static_cast<std::uint8_t>(bits << 1 | (pixel == '#'));
-      glyphs[g][r] = bits;
-    }
-  }
-  return glyphs;
-}
-
-constexpr auto glyphs = parse();
+constexpr auto glyphs = glyphdrawing::parse<cellsize, last - first + 1>(drawing, first);
 
 }  // namespace
 

@@ -90,6 +90,7 @@ void Graphics::restoredefaults() {
 
 void Graphics::putpixel(int x, int y, int colour) {
   requireactive();
+  if (observer_) observer_(x, y, colour);
   clock_.advance(bgi::putpixelcost);
   if (x < 0 || x >= width || y < 0 || y >= height) return;
   setdrawcolour(colour & 0x0F);

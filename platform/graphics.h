@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/vga.h"
@@ -46,6 +48,12 @@ class Graphics {
   void setcolor(int colour);
   void outtextxy(int x, int y, const char* text);
 
+  // Called with every putpixel's arguments as the program passed them, before
+  // the driver clips them to the screen: how a tool learns what a decoder asked
+  // for, off the screen too. It may throw to stop the program's drawing.
+  using PixelObserver = std::function<void(int x, int y, int colour)>;
+  void observepixels(PixelObserver observer) { observer_ = std::move(observer); }
+
  private:
   void requireactive();
   void setdrawcolour(std::uint8_t colour);
@@ -60,6 +68,7 @@ class Graphics {
   bool active_ = false;
   int result_ = bgi::grok;
   std::uint8_t colour_ = 15;
+  PixelObserver observer_;
 };
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 #include "platform/textmode.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 
 #include "platform/textfont.h"
 
@@ -8,24 +11,27 @@ namespace platform::textmode {
 namespace {
 
 // Mode 3 on a VGA, as the BIOS sets it:
-// - The 28.322 MHz dot clock (Miscellaneous Output clock select 1) drives 9-dot
-//   characters: 100 character clocks a line (Horizontal Total 0x5F + 5), so 900
-//   dots, 720 of them shown; 449 lines a frame (Vertical Total 0x1BF + 2), 400
-//   shown. A frame lasts 900 x 449 / 28.322 MHz = 14.268 ms (70.087 Hz); one dot
-//   is 1e9 / 28,322,000 ns = 500,000 / 14,161 ns, kept as that fraction so that
-//   blink times never drift.
+// - The 28.322 MHz dot clock (Miscellaneous Output 0x67, clock select 1) drives
+//   9-dot characters: 100 character clocks a line (Horizontal Total 0x5F + 5),
+//   so 900 dots, 720 of them shown; 449 lines a frame (Vertical Total 0x1BF + 2),
+//   400 shown. A frame lasts 900 x 449 / 28.322 MHz = 14.268 ms (70.087 Hz); one
+//   dot is 1e9 / 28,322,000 ns = 500,000 / 14,161 ns, kept as that fraction so
+//   that blink times never drift.
 // - The CRTC counts frames and blinks from that count: the cursor toggles every
 //   8 frames, characters whose attribute has bit 7 every 16 (Attribute Mode
-//   Control bit 3 set: bit 7 blinks rather than brightening the background).
-//   The cursor is visible for frames 0-7 after the mode set, blinking
-//   characters for frames 0-15.
+//   Control 0x0C has bit 3 set: bit 7 blinks rather than brightening the
+//   background, which takes bits 4-6 only). The card's counter runs free, so
+//   the phase at a mode set is whatever it was; ours starts there with the
+//   cursor and blinking characters shown (frames 0-7 and 0-15).
 // - The cursor is the BIOS default for an 8x16 font: Cursor Start (CRTC 0x0A)
 //   0x0D, Cursor End (0x0B) 0x0E, so scan lines 13 and 14 of the cell, drawn in
 //   the cell's foreground colour.
 // - The ninth dot of each character is the background, except that with Line
-//   Graphics Enable (Attribute Mode Control bit 2) codes 0xC0-0xDF repeat their
-//   eighth dot there. Our glyphs cover printable ASCII only, so no drawn
-//   character ever has a ninth dot.
+//   Graphics Enable (Attribute Mode Control bit 2, set) codes 0xC0-0xDF repeat
+//   their eighth dot there. We draw no glyphs for those codes, so no character
+//   ever has a ninth dot; the cursor covers the whole box, ninth dot included.
+// - Colours are indices into vga::palette: the BIOS loads the same attribute
+//   palette registers and DAC colours for mode 3 as for mode 12h.
 constexpr std::int64_t dotclockhz = 28'322'000;
 constexpr std::int64_t dotsperline = 900;
 constexpr std::int64_t linesperframe = 449;
@@ -43,17 +49,8 @@ constexpr int cursorfirstline = 0x0D, cursorlastline = 0x0E;
 constexpr int shownrows = height / cellheight;  // 25
 constexpr std::uint8_t blinkbit = 0x80;
 
-// Whole frames elapsed by time t (t >= 0), and the first time at which `frames`
-// have elapsed; split like the display clock's so that neither can overflow.
-std::int64_t framesat(nanoseconds t) {
-  const std::int64_t whole = t / nsperframenum, rest = t % nsperframenum;
-  return whole * nsperframeden + rest * nsperframeden / nsperframenum;
-}
-
-nanoseconds timeofframe(std::int64_t frames) {
-  const std::int64_t whole = frames / nsperframeden, rest = frames % nsperframeden;
-  return whole * nsperframenum + (rest * nsperframenum + nsperframeden - 1) / nsperframeden;
-}
+std::int64_t framesat(nanoseconds t) { return periodsat(t, nsperframenum, nsperframeden); }
+nanoseconds timeofframe(std::int64_t frames) { return timeofperiod(frames, nsperframenum, nsperframeden); }
 
 struct Phase {
   bool cursorshown, blinkingshown;
@@ -64,10 +61,26 @@ Phase phaseat(nanoseconds elapsed) {
   return {frames / cursorblinkframes % 2 == 0, frames / characterblinkframes % 2 == 0};
 }
 
+// Each glyph row widened to eight bytes, 0xFF where a dot is set, the leftmost
+// dot at the lowest address: a scan line of a cell is then two masks and a copy.
+constexpr std::array<std::uint64_t, 256> dotmasks = [] {
+  std::array<std::uint64_t, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits)
+    for (int x = 0; x < textfont::glyphwidth; ++x)
+      if (bits << x & 0x80) {
+        const int byte = std::endian::native == std::endian::little ? x : textfont::glyphwidth - 1 - x;
+        masks[bits] |= std::uint64_t{0xFF} << (8 * byte);
+      }
+  return masks;
+}();
+constexpr std::uint64_t everybyte = 0x0101'0101'0101'0101;
+
 // One scan line of a cell: the glyph's eight dots, then the ninth.
 void drawline(std::uint8_t bits, std::uint8_t foreground, std::uint8_t background, bool ninthset,
               std::uint8_t* out) {
-  for (int x = 0; x < textfont::glyphwidth; ++x) out[x] = (bits << x) & 0x80 ? foreground : background;
+  const std::uint64_t mask = dotmasks[bits];
+  const std::uint64_t dots = (foreground * everybyte & mask) | (background * everybyte & ~mask);
+  std::memcpy(out, &dots, sizeof dots);
   out[textfont::glyphwidth] = ninthset ? foreground : background;
 }
 
@@ -76,7 +89,6 @@ void drawcell(const Console::Cell& cell, bool blinkingshown, bool cursorhere, st
   const bool glyphshown = blinkingshown || !(cell.attribute & blinkbit);
   const textfont::Glyph& glyph = textfont::glyph(static_cast<unsigned char>(cell.c));
   for (int line = 0; line < cellheight; ++line, out += width) {
-    // The cursor, like the underline, is forced on across the whole box.
     const bool cursorline = cursorhere && line >= cursorfirstline && line <= cursorlastline;
     drawline(cursorline ? 0xFF : glyphshown ? glyph[line] : 0, foreground, background, cursorline, out);
   }

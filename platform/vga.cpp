@@ -1,6 +1,6 @@
 #include "platform/vga.h"
 
-#include <bit>
+#include <algorithm>
 
 namespace platform {
 
@@ -16,13 +16,18 @@ const std::array<Rgb, 16> vga::palette = {{
 }};
 
 void Vga::setmode12h() {
-  for (auto& plane : planes_) plane.fill(0);
+  if (writtenfirst_ <= writtenlast_)
+    for (auto& plane : planes_) std::fill(plane.begin() + writtenfirst_, plane.begin() + writtenlast_ + 1, 0);
+  writtenfirst_ = planesize;
+  writtenlast_ = -1;
   latch_.fill(0);
+  seqindex_ = gcindex_ = 0;
   mapmask_ = 0x0F;
   gc_.fill(0);
   gc_[gccolordontcare] = 0x0F;
   gc_[gcbitmask] = 0xFF;
-  frame_.fill(0);
+  // frame_ needs no clearing: every row is marked changed, so the next
+  // scanout draws it all again from the planes.
   markallchanged();
 }
 
@@ -40,43 +45,21 @@ std::uint8_t Vga::read(std::uint16_t offset) {
   return match;
 }
 
-std::uint8_t Vga::combine(int plane, std::uint8_t data) const {
-  const std::uint8_t latch = latch_[plane];
-  switch ((gc_[gcdatarotate] >> 3) & 3) {
-    case 1: return data & latch;
-    case 2: return data | latch;
-    case 3: return data ^ latch;
-    default: return data;
-  }
-}
-
 void Vga::write(std::uint16_t offset, std::uint8_t value) {
-  const int mode = gc_[gcmode] & 3;
-  const auto rotated = std::rotr(value, gc_[gcdatarotate] & 7);
-  std::uint8_t mask = gc_[gcbitmask];
-  if (mode == 3) mask &= rotated;
+  const std::uint8_t mask = gc_[gcbitmask];
   for (int p = 0; p < 4; ++p) {
     if (!(mapmask_ & (1 << p))) continue;
-    std::uint8_t& cell = planes_[p][offset];
-    if (mode == 1) {  // latch copy
-      cell = latch_[p];
-      continue;
-    }
     const std::uint8_t bit = static_cast<std::uint8_t>(1 << p);
-    std::uint8_t data;
-    if (mode == 0)
-      data = (gc_[gcenablesetreset] & bit) ? ((gc_[gcsetreset] & bit) ? 0xFF : 0x00) : rotated;
-    else if (mode == 2)
-      data = (value & bit) ? 0xFF : 0x00;
-    else
-      data = (gc_[gcsetreset] & bit) ? 0xFF : 0x00;
-    data = combine(p, data);
+    const std::uint8_t data = (gc_[gcenablesetreset] & bit) ? ((gc_[gcsetreset] & bit) ? 0xFF : 0x00) : value;
+    std::uint8_t& cell = planes_[p][offset];
     cell = static_cast<std::uint8_t>((data & mask) | (latch_[p] & ~mask));
   }
   touch(offset);
 }
 
 void Vga::touch(std::uint16_t offset) {
+  writtenfirst_ = std::min<int>(writtenfirst_, offset);
+  writtenlast_ = std::max<int>(writtenlast_, offset);
   const int row = offset / bytesperrow;
   if (row >= height) return;  // off-screen memory is stored but never shown
   if (dirty_.empty()) {
@@ -105,20 +88,6 @@ std::uint8_t Vga::inportb(std::uint16_t port) {
       return status;
     }
     default: return 0xFF;  // nothing answers on the bus
-  }
-}
-
-void Vga::outportb(std::uint16_t port, std::uint8_t value) {
-  switch (port) {
-    case sequencerindex: seqindex_ = value; break;
-    case sequencerdata:
-      if (seqindex_ == seqmapmask) mapmask_ = value & 0x0F;
-      break;
-    case graphicsindex: gcindex_ = value; break;
-    case graphicsdata:
-      if (gcindex_ < graphicsregistercount) gc_[gcindex_] = value;
-      break;
-    default: break;
   }
 }
 

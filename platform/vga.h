@@ -1,12 +1,14 @@
 // The VGA adapter in mode 12h (640x480, 16 colours), as the show and the
 // graphics library reach it.
 //
-// Drawing pipeline of a CPU write to segment 0xA000 (the graphics controller):
-//   the byte is rotated (Data Rotate, bits 0-2); each enabled plane (sequencer
-//   Map Mask) takes either that byte or, where Enable Set/Reset has its bit, all
-//   ones or zeros from Set/Reset; the result is combined with the plane's latch
-//   (Data Rotate bits 3-4: replace, AND, OR, XOR); bits clear in the Bit Mask
-//   keep the latch. A CPU read fills the four latches from the addressed byte.
+// Drawing pipeline of a CPU write to segment 0xA000 in write mode 0, the one
+// the graphics driver uses (the graphics controller): each enabled plane
+// (sequencer Map Mask) takes either the byte or, where Enable Set/Reset has
+// its bit, all ones or zeros from Set/Reset; bits clear in the Bit Mask keep
+// the plane's latch. A CPU read fills the four latches from the addressed
+// byte. Nothing here sets the other write modes or the Data Rotate register's
+// rotation and logical functions, so the model has none of them: it stores
+// those registers and draws in write mode 0, replace, whatever they hold.
 // Four 64 KiB planes, 80 bytes a row, the most significant bit leftmost; pixel
 // (x, y) is bit 7 - x % 8 of byte y * 80 + x / 8 in every plane, the four bits
 // giving its colour index. Input Status register 1 (port 0x3DA) is computed from
@@ -79,11 +81,12 @@ class Vga {
   void markallchanged() { dirty_ = {0, vga::height - 1}; }
 
  private:
-  std::uint8_t combine(int plane, std::uint8_t data) const;
   void touch(std::uint16_t offset);
 
   Clock& clock_;
   std::array<std::array<std::uint8_t, vga::planesize>, 4> planes_{};
+  // The offsets written since memory was last cleared; all else is zero.
+  int writtenfirst_ = vga::planesize, writtenlast_ = -1;
   std::array<std::uint8_t, 4> latch_{};
   std::uint8_t seqindex_ = 0, mapmask_ = 0x0F;
   std::uint8_t gcindex_ = 0;
@@ -91,5 +94,21 @@ class Vga {
   std::array<std::uint8_t, vga::width * vga::height> frame_{};
   Rows dirty_;
 };
+
+// Inline: the graphics driver writes its registers through here for every
+// pixel, with constant ports that the compiler folds.
+inline void Vga::outportb(std::uint16_t port, std::uint8_t value) {
+  switch (port) {
+    case vga::sequencerindex: seqindex_ = value; break;
+    case vga::sequencerdata:
+      if (seqindex_ == vga::seqmapmask) mapmask_ = value & 0x0F;
+      break;
+    case vga::graphicsindex: gcindex_ = value; break;
+    case vga::graphicsdata:
+      if (gcindex_ < vga::graphicsregistercount) gc_[gcindex_] = value;
+      break;
+    default: break;
+  }
+}
 
 }  // namespace platform

@@ -4,21 +4,24 @@
 // picture file, and optionally the program's icon, the candle cut out of it.
 //
 //   drawsample OUTPUT [ICON.png]
-#include <SDL.h>
-#include <SDL_image.h>
-
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <cstdint>
-#include <fstream>
 #include <iostream>
 #include <vector>
 
 #include "platform/vga.h"
+#include "tools/convert.h"
+#include "tools/outputfile.h"
 #include "tools/pcx.h"
+#include "tools/png.h"
 
 namespace {
 
 constexpr int W = 640, H = 480;
+constexpr int iconsize = 128;
 enum : std::uint8_t {
   black = 0, blue = 1, cyan = 3, red = 4, brown = 6, lightgrey = 7, darkgrey = 8,
   lightcyan = 11, lightred = 12, yellow = 14, white = 15,
@@ -163,26 +166,30 @@ void words(Canvas& c, const char* text, int y0) {
     }
 }
 
-// The icon: 256x256 pixels around the flame, averaged down to 128x128.
-bool writeicon(const Canvas& c, const char* path) {
-  constexpr int size = 128, x0 = candlex - 128, y0 = 20;
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
-  if (icon == nullptr) return false;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
+// The icon: 256x256 pixels around the flame, each 2x2 block the nearest of
+// the 16 colours to its mean (the shades step in 2x2 blocks, so they survive).
+std::vector<std::uint8_t> icon(const Canvas& c) {
+  constexpr int x0 = candlex - 128, y0 = 20;
+  std::vector<std::uint8_t> out(iconsize * iconsize);
+  for (int y = 0; y < iconsize; ++y)
+    for (int x = 0; x < iconsize; ++x) {
       int r = 0, g = 0, b = 0;
       for (int dy = 0; dy < 2; ++dy)
         for (int dx = 0; dx < 2; ++dx) {
           const auto& colour = platform::vga::palette[c.px[(y0 + 2 * y + dy) * W + x0 + 2 * x + dx]];
           r += colour.r, g += colour.g, b += colour.b;
         }
-      auto* p = static_cast<std::uint8_t*>(icon->pixels) + y * icon->pitch + 4 * x;
-      p[0] = static_cast<std::uint8_t>(r / 4), p[1] = static_cast<std::uint8_t>(g / 4);
-      p[2] = static_cast<std::uint8_t>(b / 4), p[3] = 255;
+      out[y * iconsize + x] = static_cast<std::uint8_t>(tools::nearestcolour(
+          static_cast<std::uint8_t>(r / 4), static_cast<std::uint8_t>(g / 4), static_cast<std::uint8_t>(b / 4)));
     }
-  const bool ok = IMG_SavePNG(icon, path) == 0;
-  SDL_FreeSurface(icon);
-  return ok;
+  return out;
+}
+
+bool write(const char* path, const std::function<bool(std::FILE*, std::string&)>& body) {
+  std::string why;
+  if (tools::writeoutput(path, body, why)) return true;
+  std::cerr << "drawsample: " << path << ": " << why << "\n";
+  return false;
 }
 
 }  // namespace
@@ -199,8 +206,15 @@ int main(int argc, char** argv) {
   words(c, "IN MEMORIAM", 350);
   frame(c);
   const std::vector<std::uint8_t> file = tools::pcx::encode(c.px);
-  std::ofstream out(argv[1], std::ios::binary);
-  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  if (!out) return 1;
-  return argc == 3 && !writeicon(c, argv[2]) ? 1 : 0;
+  const bool picture = write(argv[1], [&](std::FILE* out, std::string& why) {
+    if (std::fwrite(file.data(), 1, file.size(), out) == file.size()) return true;
+    why = std::strerror(errno);
+    return false;
+  });
+  if (!picture) return 1;
+  if (argc == 2) return 0;
+  const std::vector<std::uint8_t> pixels = icon(c);
+  return write(argv[2], [&](std::FILE* out, std::string& why) {
+           return tools::writepalettepng(out, pixels.data(), iconsize, iconsize, why);
+         }) ? 0 : 1;
 }

@@ -5,7 +5,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/packages.sh"
-ensure_packages "${build_packages[@]}" dpkg-dev
+# CPack finds the libraries the programs need (for Depends) with `file`.
+ensure_packages "${build_packages[@]}" dpkg-dev file
 build="$here/build-package"
 out="$(realpath -m "${1:-$build}")"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \

@@ -14,7 +14,13 @@ ensure_packages() {
 }
 
 # What building the show and its tools needs.
-build_packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libgtest-dev libbenchmark-dev)
+build_packages=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libbenchmark-dev)
+# The picture tool's image loader and its PNG files.
+build_packages+=(libgdk-pixbuf-2.0-dev libpng-dev)
+# Text-mode art for the picture tool.
+build_packages+=(libansilove-dev)
+# Recording the show as an animated GIF.
+build_packages+=(libgif-dev)
 
 # What building the web page needs (web.sh); npm comes with it where Node.js
 # does not bring its own.

@@ -32,17 +32,19 @@ int readfailure(std::FILE* file) {
   return errno ? errno : EIO;
 }
 
-void reportpicturefailure(const char* what, int error) {
-  std::fprintf(stderr, "af-zirud: cannot %s the picture file \"%s\": %s\n", what, picturename, std::strerror(error));
+void reportpicturefailure(const char* what, const char* path, int error) {
+  std::fprintf(stderr, "af-zirud: cannot %s the picture file \"%s\": %s\n", what, path, std::strerror(error));
 }
 }  // namespace
 
-int runshow() {
+int runshow() { return runshow(picturename); }
+
+int runshow(const char* picturepath) {
   int graphdriver = platform::bgi::vgadriver, graphmode = platform::bgi::vgahi;
   registerbgidriver(&egavgadriver);
   initgraph(&graphdriver, &graphmode, "");
 
-  picturefile = platform::openforreading(picturename);
+  picturefile = platform::openforreading(picturepath);
   const int openerror = picturefile ? 0 : errno;
   showpicture();
   const int readerror = picturefile && std::ferror(picturefile) ? readfailure(picturefile) : 0;
@@ -54,7 +56,7 @@ int runshow() {
   textcolor(darkgrey);
   for (const char* line : credits) cputs(line);
 
-  if (openerror) reportpicturefailure("open", openerror);
-  if (readerror) reportpicturefailure("read", readerror);
+  if (openerror) reportpicturefailure("open", picturepath, openerror);
+  if (readerror) reportpicturefailure("read", picturepath, readerror);
   return openerror || readerror ? 1 : 0;
 }

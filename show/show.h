@@ -7,3 +7,5 @@ extern const char picturename[];
 // Runs the show once; the result is the program's exit status: 0 when all
 // went well, 1 when the picture file could not be opened or read.
 int runshow();
+// The same with the picture file at another path (tools that record the show).
+int runshow(const char* picturepath);

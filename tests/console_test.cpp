@@ -53,5 +53,11 @@ TEST(Console, ControlCharactersMoveTheCursor) {
   console.cputs("abc\rX\nY\bZ\a");
   EXPECT_EQ(console.rowtext(0).substr(0, 3), "Xbc");
   EXPECT_EQ(console.rowtext(1).substr(0, 3), " Z ");
+  // A backspace at column 0 stays there: it never goes back up a row.
+  console.cputs("\r\b\bQ");
+  EXPECT_EQ(console.rowtext(1).substr(0, 3), "QZ ");
+  EXPECT_EQ(console.rowtext(0).substr(0, 3), "Xbc");
+  EXPECT_EQ(console.cursorrow(), 1);
+  EXPECT_EQ(console.cursorcolumn(), 1);
 }
 }  // namespace

@@ -104,7 +104,8 @@ TEST(Dedication, FramesAreSixDisplayFramesApart) {
   EXPECT_LE(s.frames[1].when - s.frames[0].when, static_cast<nanoseconds>(6 * framens) + 1);
   for (std::size_t i = 2; i < s.frames.size(); ++i)
     EXPECT_NEAR(static_cast<double>(s.frames[i].when - s.frames[i - 1].when), 6 * framens, 1.0) << i;
-  EXPECT_NEAR(6 * framens, 100.1e6, 0.01e6);
+  // What a viewer sees: a step every 100.1 ms, 98 steps after the second frame.
+  EXPECT_NEAR(static_cast<double>(s.frames.back().when - s.frames[1].when) / 98, 100.1e6, 0.01e6);
 }
 
 TEST(Dedication, AKeyWaitingAtTheStartEndsItBeforeTheFirstFrame) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <vector>
 
 #include "platform/bgi.h"
 #include "platform/conio.h"
@@ -35,6 +37,22 @@ TEST(Graphics, PutpixelKeepsTheLowFourBitsAndDropsWhatIsOffScreen) {
   for (auto [x, y] : {std::pair{-1, 0}, {640, 0}, {0, -1}, {0, 480}, {-32768, 32767}, {700, 479}})
     putpixel(x, y, 9);
   EXPECT_EQ(rig.screen(), before) << "nothing written, nothing wrapped";
+}
+
+TEST(Graphics, AnObserverSeesEveryPutpixelAsCalledAndCanStopTheDrawing) {
+  Rig rig;
+  rig.entergraphics();
+  std::vector<std::array<int, 3>> seen;
+  rig.machine.graphics.observepixels([&](int x, int y, int colour) {
+    if (colour == 0xEE) throw 0;
+    seen.push_back({x, y, colour});
+  });
+  putpixel(-5, 2, 0x1F);   // off the screen, a colour above 15
+  putpixel(3, 4, 9);
+  EXPECT_THROW(putpixel(5, 5, 0xEE), int);
+  EXPECT_EQ(seen, (std::vector<std::array<int, 3>>{{-5, 2, 0x1F}, {3, 4, 9}}));
+  EXPECT_EQ(rig.at(3, 4), 9) << "observed pixels are drawn";
+  EXPECT_EQ(rig.at(5, 5), 0) << "a pixel the observer stopped is not";
 }
 
 TEST(Graphics, EachPixelCostsItsShareOfOneSecond) {

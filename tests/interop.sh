@@ -56,9 +56,17 @@ check "--version" '"$tool" --version | grep -q "^af-zirud-picture [0-9]"'
 check "--help" '"$tool" --help | grep -q "^Usage:"'
 check "an unreadable input names the file and fails" \
   '! "$tool" make nosuch.png out.000 2>err.txt && grep -q "^af-zirud-picture: nosuch.png: " err.txt && [ ! -e out.000 ]'
-mkdir readonly && chmod 500 readonly
-check "a failed write leaves no partial output" \
-  '! "$tool" make "$golden" readonly/out.000 2>/dev/null || [ "$(id -u)" = 0 ]; [ -z "$(ls readonly)" ] || [ "$(id -u)" = 0 ]'
+# Root writes anywhere, so these run as a user who may not write the folder
+# (and may write the other one, which shows the refusal is the folder's).
+asuser() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
+chmod 755 "$work"
+mkdir readonly writable && chmod 755 readonly && chmod 777 writable
+for command in "make $golden" "render netpbm.pcx"; do
+  check "${command%% *} into a folder the user may not write fails and leaves nothing" \
+    '! asuser "$tool" $command readonly/out 2>err.txt && grep -q "^af-zirud-picture: readonly/out: .*Permission denied" err.txt && [ -z "$(ls -A readonly)" ]'
+  check "${command%% *} into one the user may write works" \
+    'asuser "$tool" $command "writable/${command%% *}.out" && [ -s "writable/${command%% *}.out" ]'
+done
 check "a bad picture fails the check" \
   'head -c 300 "$golden" >bad.000; ! "$tool" check bad.000 >/dev/null'
 

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <functional>
 #include <map>
 
+#include "platform/bgi.h"
+#include "platform/dos.h"
 #include "tests/support/rig.h"
 
 namespace {
@@ -134,6 +138,28 @@ TEST(Decoder, ARunPastColumn639LeavesTheRowUntilTheColumnComesRound) {
   check({"16-bit column", picturebytes(codes), with(with({{{0, 0}, 5}, {{1, 0}, 6}}, 2, 630, 0, 1), 630, 640, 0, 2)});
 }
 
+TEST(Decoder, FromAPipeTheHeaderIsReadPast) {
+  // A pipe cannot seek: the 128 header bytes are read and dropped, and the
+  // pixels after them start at (0, 0) as from a file.
+  Bytes file = picturebytes(Bytes{3, 0xC2, 4, 5});
+  std::fill_n(file.begin(), 128, 0xC5);  // runs, were they decoded
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], file.data(), file.size()), static_cast<ssize_t>(file.size()));
+  close(fds[1]);
+  Rig rig;
+  rig.entergraphics();
+  picturefile = fdopen(fds[0], "rb");
+  ASSERT_NE(picturefile, nullptr);
+  showpicture();
+  EXPECT_EQ(std::getc(picturefile), EOF);
+  std::fclose(picturefile);
+  picturefile = nullptr;
+  Bytes expected(640 * 480, 0);
+  std::copy_n(Bytes{3, 4, 4, 5}.begin(), 4, expected.begin());
+  EXPECT_EQ(rig.screen(), expected);
+}
+
 TEST(Decoder, NoFileDrawsNothing) {
   Rig rig;
   rig.entergraphics();
@@ -157,3 +183,45 @@ TEST(Decoder, PaintsFromTheTopDownAsTimePasses) {
   EXPECT_LT(paintedrows.front(), 20);
 }
 }  // namespace
+
+namespace {
+// Every frame a decode of `file` presents, with its time, on `rig` as it stands.
+std::vector<std::pair<platform::nanoseconds, std::vector<std::uint8_t>>> framesof(Rig& rig, const Bytes& file) {
+  std::vector<std::pair<platform::nanoseconds, std::vector<std::uint8_t>>> frames;
+  rig.host.onframe([&](platform::nanoseconds when, const std::uint8_t* indices) {
+    frames.emplace_back(when, std::vector<std::uint8_t>(indices, indices + 640 * 480));
+  });
+  picturefile = std::tmpfile();
+  std::fwrite(file.data(), 1, file.size(), picturefile);
+  std::rewind(picturefile);
+  showpicture();
+  std::fclose(picturefile);
+  picturefile = nullptr;
+  rig.host.onframe({});
+  return frames;
+}
+}  // namespace
+
+TEST(Decoder, AResetMachineDecodesAsANewOne) {
+  const Bytes file = picturebytes(rows(30, 9) + run(100, 4) + Bytes{0xC0 | 7, 0x1D});
+  Rig fresh;
+  fresh.entergraphics();
+  const auto expected = framesof(fresh, file);
+  ASSERT_FALSE(expected.empty());
+
+  Rig reused;
+  reused.entergraphics();
+  framesof(reused, picturebytes(rows(200, 14)));  // other memory, later time
+  poke(platform::vga::segment, 0xF000, 0x5A);     // display memory below the screen
+  outportb(platform::vga::graphicsindex, platform::vga::gcmode);
+  outportb(platform::vga::graphicsdata, 0x08);    // read mode 1
+  setcolor(3);
+  reused.machine.keyboard.press({'a', 0x1E});
+  reused.reset();
+  outportb(platform::vga::graphicsindex, platform::vga::gcmode);
+  EXPECT_EQ(inportb(platform::vga::graphicsdata), 0) << "graphics registers as the mode set leaves them";
+  EXPECT_EQ(framesof(reused, file), expected);
+  EXPECT_EQ(reused.machine.clock.now(), fresh.machine.clock.now());
+  EXPECT_EQ(reused.machine.vga.read(0xF000), 0) << "memory below the screen cleared";
+  EXPECT_FALSE(reused.machine.keyboard.ready());
+}

@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zlib.h>
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
-#include <cmath>
 
 #include "tests/support/rig.h"
 #include "tools/convert.h"
+#include "tools/imageload.h"
+#include "tools/outputfile.h"
 #include "tools/pcx.h"
 #include "tools/png.h"
 #include "tools/render.h"
+#include "tools/streamend.h"
 
 namespace {
 using Bytes = std::vector<std::uint8_t>;
@@ -37,7 +45,6 @@ TEST(PictureFile, WhatMakeWritesTheShowPaintsBack) {
   for (unsigned seed : {1u, 2u, 3u}) {
     const Bytes indices = randompicture(seed);
     const Bytes file = pcx::encode(indices);
-    EXPECT_TRUE(pcx::check(file).problems.empty()) << seed;
     const std::string path = writetemp(file);
     const auto screen = tools::renderpicture(path);
     std::remove(path.c_str());
@@ -50,72 +57,12 @@ TEST(PictureFile, IsAPcxOfOne8BitPlaneWithRowsEncodedOnTheirOwn) {
   Bytes indices(640 * 480, 5);
   indices[639] = 6;  // a run of 639 then one pixel, on every row the same
   const Bytes file = pcx::encode(indices);
-  EXPECT_EQ(file[0], 0x0A);
-  EXPECT_EQ(file[1], 5);
-  EXPECT_EQ(file[2], 1);
-  EXPECT_EQ(file[3], 8);
-  EXPECT_EQ(file[65], 1);
-  EXPECT_EQ(file[66] | file[67] << 8, 640);
-  EXPECT_EQ(file[8] | file[9] << 8, 639);
-  EXPECT_EQ(file[10] | file[11] << 8, 479);
+  // The header's fields are read by netpbm and ImageMagick in interop.sh.
   // 639 = 10 runs of 63 and one of 9; the palette block closes the file.
   EXPECT_EQ(file[128], 0xFF);
   EXPECT_EQ(file[128 + 20], 0xC9);
   EXPECT_EQ(file[file.size() - 769], 0x0C);
   EXPECT_EQ(file[file.size() - 768 + 3 * 6 + 1], 0x55) << "brown's green in the palette block";
-}
-
-std::vector<std::uint8_t> header(int width, int height, int bits, int planes) {
-  Bytes h = pcx::encode(Bytes(640 * 480, 0));
-  h.resize(128);
-  h[8] = static_cast<std::uint8_t>((width - 1) & 0xFF), h[9] = static_cast<std::uint8_t>((width - 1) >> 8);
-  h[10] = static_cast<std::uint8_t>((height - 1) & 0xFF), h[11] = static_cast<std::uint8_t>((height - 1) >> 8);
-  h[66] = static_cast<std::uint8_t>((width * bits / 8) & 0xFF), h[67] = static_cast<std::uint8_t>((width * bits / 8) >> 8);
-  h[3] = static_cast<std::uint8_t>(bits), h[65] = static_cast<std::uint8_t>(planes);
-  return h;
-}
-Bytes fullrows(int n) {
-  Bytes codes;
-  for (int i = 0; i < n * 16; ++i) codes.insert(codes.end(), {0xC0 | 40, 2});
-  return codes;
-}
-Bytes operator+(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-TEST(PictureCheck, TellsWhatWouldShowOtherwiseThanMeant) {
-  const Bytes palette = Bytes{0x0C} + Bytes(768, 0);
-  struct Case {
-    const char* name;
-    Bytes file;
-    const char* problem;  // a part of a problem expected; null for none
-  };
-  const Case cases[] = {
-      {"sound", header(640, 480, 8, 1) + fullrows(480) + palette, nullptr},
-      {"sound, without palette block", header(640, 480, 8, 1) + fullrows(480), nullptr},
-      {"not a PCX header at all", Bytes(128, 0) + fullrows(480), nullptr},
-      {"another width", header(800, 480, 8, 1) + fullrows(480), "800 pixels and 800 bytes a row"},
-      {"four planes of one bit", header(640, 480, 1, 4) + fullrows(480), "4 plane(s) of 1 bit(s)"},
-      {"fewer rows", header(640, 480, 8, 1) + fullrows(300), "covers 300 of 480 rows"},
-      {"fewer rows and a palette", header(640, 480, 8, 1) + fullrows(300) + palette, "strip of stray pixels"},
-      {"colours above 15", header(640, 480, 8, 1) + Bytes{0x1F, 0xC1, 0xF0} +
-                               Bytes{0xC0 | 38, 1} + fullrows(479), "2 code(s) give colour values above 15 (the first at (0, 0), value 31)"},
-      {"a run across a row end", header(640, 480, 8, 1) + Bytes{0xC0 | 39, 1} + fullrows(480), "a run of 40 from (639, 0) crosses"},
-      {"a trailing run code", header(640, 480, 8, 1) + fullrows(10) + Bytes{0xC5}, "ends in a run code"},
-      {"data beyond the screen", header(640, 480, 8, 1) + fullrows(481), "32 byte(s) after row 479"},
-      {"just a header", header(640, 480, 8, 1), "no picture data"},
-  };
-  for (const Case& c : cases) {
-    const pcx::Report r = pcx::check(c.file);
-    if (c.problem == nullptr) {
-      EXPECT_TRUE(r.problems.empty()) << c.name << ": " << (r.problems.empty() ? "" : r.problems[0]);
-    } else {
-      const bool found = std::any_of(r.problems.begin(), r.problems.end(),
-                                     [&](const std::string& p) { return p.find(c.problem) != std::string::npos; });
-      EXPECT_TRUE(found) << c.name << ": " << (r.problems.empty() ? "no problem found" : r.problems[0]);
-    }
-  }
 }
 
 TEST(PictureMake, StandardColoursMapToThemselves) {
@@ -165,17 +112,257 @@ TEST(PictureMake, DitheringMixesColoursToKeepTheTone) {
   EXPECT_NEAR(light / static_cast<double>(mixed.size()), linear(0x80), 0.01);
 }
 
+Bytes readall(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool writebytes(const std::string& path, const Bytes& bytes, std::string& why) {
+  return tools::writeoutput(path, [&](std::FILE* out, std::string& reason) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size()) return true;
+    reason = std::strerror(errno);
+    return false;
+  }, why);
+}
+
+// The names in a folder, to see that no temporary is left behind.
+std::set<std::string> listing(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+TEST(OutputFile, ReplacesWholeOrNotAtAll) {
+  testing_support::ScratchDirectory scratch;
+  scratch.write("old.000", {1, 2, 3});
+  std::string why;
+  const bool failed = tools::writeoutput("old.000", [](std::FILE* out, std::string& reason) {
+    std::fputs("half", out);
+    reason = "the body gave up";
+    return false;
+  }, why);
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(why, "the body gave up");
+  EXPECT_EQ(readall("old.000"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(listing(scratch.path()), std::set<std::string>{"old.000"}) << "a temporary was left behind";
+  ASSERT_TRUE(writebytes("old.000", {4, 5}, why)) << why;
+  EXPECT_EQ(readall("old.000"), (Bytes{4, 5}));
+  EXPECT_EQ(listing(scratch.path()), std::set<std::string>{"old.000"});
+}
+
+TEST(OutputFile, GivesNewFilesTheUmasksModeAndKeepsAReplacedOnesMode) {
+  testing_support::ScratchDirectory scratch;
+  const mode_t previous = ::umask(027);
+  std::string why;
+  const bool made = writebytes("new.000", {1}, why);
+  ::umask(previous);
+  ASSERT_TRUE(made) << why;
+  struct stat st;
+  ASSERT_EQ(::stat("new.000", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  ASSERT_EQ(::chmod("new.000", 0604), 0);
+  ASSERT_TRUE(writebytes("new.000", {2}, why)) << why;
+  ASSERT_EQ(::stat("new.000", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+TEST(OutputFile, FollowsSymlinksToTheirEnd) {
+  testing_support::ScratchDirectory scratch;
+  std::filesystem::create_directory("real");
+  scratch.write("real/target.000", {1});
+  std::filesystem::create_symlink("target.000", "real/second");  // relative to its own folder
+  std::filesystem::create_symlink("real/second", "first");
+  std::filesystem::create_symlink("real/none.000", "dangling");
+  std::string why;
+  ASSERT_TRUE(writebytes("first", {7}, why)) << why;
+  EXPECT_TRUE(std::filesystem::is_symlink("first") && std::filesystem::is_symlink("real/second"));
+  EXPECT_EQ(readall("real/target.000"), Bytes{7});
+  ASSERT_TRUE(writebytes("dangling", {8}, why)) << why;
+  EXPECT_TRUE(std::filesystem::is_symlink("dangling"));
+  EXPECT_EQ(readall("real/none.000"), Bytes{8});
+  std::filesystem::create_symlink("loop", "loop");
+  EXPECT_FALSE(writebytes("loop", {9}, why));
+  EXPECT_EQ(why, std::strerror(ELOOP));
+}
+
+TEST(OutputFile, RefusesWhatCannotBeWritten) {
+  testing_support::ScratchDirectory scratch;
+  std::filesystem::create_directory("folder");
+  const struct {
+    const char* path;
+    std::string why;
+  } cases[] = {
+      {"folder", std::strerror(EISDIR)},
+      {"nofolder/x.000", std::string("creating a file beside it: ") + std::strerror(ENOENT)},
+      {"/dev/full", std::strerror(ENOSPC)},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_FALSE(writebytes(c.path, Bytes(10000, 1), why)) << c.path;
+    EXPECT_EQ(why, c.why) << c.path;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory("folder"));
+}
+
+std::string pngfile(const Bytes& indices, int width, int height) {
+  const std::string path = writetemp({});
+  std::string why;
+  EXPECT_TRUE(tools::writeoutput(path, [&](std::FILE* out, std::string& reason) {
+    return tools::writepalettepng(out, indices.data(), width, height, reason);
+  }, why)) << why;
+  return path;
+}
+
+TEST(PngFile, IsA4BitPaletteImageThatReadsBackTheSame) {
+  const Bytes indices = randompicture(7);
+  const std::string path = pngfile(indices, 640, 480);
+  const Bytes file = readall(path);
+  ASSERT_GT(file.size(), 26u);
+  EXPECT_EQ(file[24], 4) << "bit depth";
+  EXPECT_EQ(file[25], 3) << "colour type: palette";
+  EXPECT_EQ(tools::readindexedpng(path), indices);
+  tools::Image image;
+  std::string why;
+  ASSERT_TRUE(tools::decodepng(file.data(), file.size(), image, why)) << why;
+  ASSERT_EQ(image.width * image.height, 640 * 480);
+  for (std::size_t i : {std::size_t{0}, std::size_t{12345}, std::size_t{640 * 480 - 1}}) {
+    const auto& c = platform::vga::palette[indices[i]];
+    EXPECT_EQ((Bytes{image.rgba.begin() + 4 * i, image.rgba.begin() + 4 * i + 4}), (Bytes{c.r, c.g, c.b, 255})) << i;
+  }
+  std::remove(path.c_str());
+}
+
+TEST(PngFile, AWriteThatFailsIsReported) {
+  std::FILE* full = std::fopen("/dev/full", "wb");
+  ASSERT_NE(full, nullptr);
+  std::setvbuf(full, nullptr, _IONBF, 0);  // every write reaches the device
+  const Bytes indices(640 * 480, 3);
+  std::string why;
+  EXPECT_FALSE(tools::writepalettepng(full, indices.data(), 640, 480, why));
+  EXPECT_EQ(why, std::strerror(ENOSPC));
+  std::fclose(full);
+}
+
+// A PNG of `width` x `height` in its header, its IHDR's CRC made good again.
+Bytes pngdeclaring(Bytes png, std::uint32_t width, std::uint32_t height) {
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+    png[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+  }
+  const auto crc = static_cast<std::uint32_t>(crc32(0, &png[12], 17));  // "IHDR" and its 13 bytes
+  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+  return png;
+}
+
+TEST(PngFile, DecodingChecksTheDeclaredSizeFirst) {
+  const Bytes indices(64 * 48, 9);
+  const std::string path = pngfile(indices, 64, 48);
+  const Bytes bomb = pngdeclaring(readall(path), 60000, 60000);
+  std::remove(path.c_str());
+  tools::Image image;
+  std::string why;
+  EXPECT_FALSE(tools::decodepng(bomb.data(), bomb.size(), image, why));
+  EXPECT_NE(why.find("declares 60000x60000"), std::string::npos) << why;
+  EXPECT_FALSE(tools::decodepng(bomb.data(), 20, image, why)) << "a cut-off header";
+}
+
+// Whether StreamEnd finds `file` cut short, fed in pieces of `piece` bytes.
+bool cutshort(const Bytes& file, std::size_t piece) {
+  tools::StreamEnd end;
+  for (std::size_t at = 0; at < file.size(); at += piece) end.feed(&file[at], std::min(piece, file.size() - at));
+  return end.cutshort();
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(StreamEnd, TellsAWholeJpegOrPngFromACutOne) {
+  const std::string path = pngfile(randompicture(3), 640, 480);
+  const Bytes png = readall(path);
+  std::remove(path.c_str());
+  // SOI; an APP1 segment whose data holds FF D9 (as an EXIF thumbnail does);
+  // a start of scan; entropy-coded data with a stuffed FF 00, a restart marker
+  // and fill bytes; a second scan, as a progressive file has; EOI.
+  const Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x06, 0xFF, 0xD9, 0xFF, 0xD9, 0xFF, 0xDA, 0x00, 0x02,
+                      0x12, 0xFF, 0x00, 0x34, 0xFF, 0xD0, 0x56, 0xFF, 0x00, 0x00, 0x40, 0xFF, 0xFF, 0xC4, 0x00, 0x03, 0x00,
+                      0xFF, 0xDA, 0x00, 0x02, 0x78, 0xFF, 0xD9};
+  for (const Bytes& file : {png, jpeg}) {
+    for (std::size_t piece : {std::size_t{1}, std::size_t{7}, file.size()}) {
+      EXPECT_FALSE(cutshort(file, piece)) << file.size() << " bytes in pieces of " << piece;
+      EXPECT_FALSE(cutshort(file + Bytes{0, 0, 0}, piece)) << "bytes after the end are not a cut";
+    }
+    for (std::size_t length = 1; length < file.size(); length += 1 + length / 16)
+      EXPECT_TRUE(cutshort(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length)), 5))
+          << "cut at " << length << " of " << file.size();
+  }
+  EXPECT_FALSE(cutshort({'G', 'I', 'F', '8', '9', 'a'}, 1)) << "other formats are not judged";
+}
+
+TEST(ImageLoad, SaysWhyNoPictureCanBeMade) {
+  testing_support::ScratchDirectory scratch;
+  const std::string small = pngfile(Bytes(64 * 48, 9), 64, 48);
+  scratch.write("bomb.png", pngdeclaring(readall(small), 40000, 100));
+  scratch.write("flat.png", pngdeclaring(readall(small), 20000, 6000));
+  std::remove(small.c_str());
+  scratch.write("empty.png", {});
+  scratch.write("words.png", {'h', 'e', 'l', 'l', 'o', '\n'});
+  std::filesystem::create_directory("folder");
+  const struct {
+    const char* path;
+    const char* why;  // the start of the reason
+  } cases[] = {
+      {"nosuch.png", "No such file or directory"},
+      {"folder", "a directory"},
+      {"/proc/self/mem", "Input/output error"},
+      {"empty.png", "an empty file"},
+      {"words.png", "not an image in a format"},
+      {"bomb.png", "declares 40000x100 pixels"},
+      {"flat.png", "declares 20000x6000 pixels"},
+  };
+  for (const auto& c : cases) {
+    tools::Image image;
+    std::string warning, why;
+    EXPECT_FALSE(tools::loadimage(c.path, image, warning, why)) << c.path;
+    EXPECT_EQ(why.rfind(c.why, 0), 0u) << c.path << ": " << why;
+  }
+}
+
+TEST(ImageLoad, ReadsALargeImageAtAReducedScale) {
+  struct Case {
+    int width, height, loaded;  // loaded: the width it is read at
+  };
+  // Two image pixels for each screen pixel once fitted: 1280 wide for a wide
+  // image, 960 high for a tall one, in steps of a half.
+  for (const Case c : {Case{640, 480, 640}, Case{2560, 1920, 1280}, Case{4000, 3000, 2000}, Case{6000, 800, 1500},
+                       Case{5120, 3840, 1280}}) {
+    const std::string path = pngfile(Bytes(static_cast<std::size_t>(c.width) * c.height, 4), c.width, c.height);
+    tools::Image image;
+    std::string warning, why;
+    ASSERT_TRUE(tools::loadimage(path, image, warning, why)) << why;
+    std::remove(path.c_str());
+    EXPECT_EQ(image.width, c.loaded) << c.width << "x" << c.height;
+    EXPECT_EQ(image.height, c.loaded * c.height / c.width) << c.width << "x" << c.height;
+    EXPECT_EQ(warning, "");
+    const auto& red = platform::vga::palette[4];
+    EXPECT_EQ((Bytes{image.rgba.begin(), image.rgba.begin() + 4}), (Bytes{red.r, red.g, red.b, 255}));
+  }
+}
+
+TEST(PictureRender, AFailedReadIsAnErrorNotABlackScreen) {
+  testing_support::ScratchDirectory scratch;
+  std::filesystem::create_directory("folder");
+  errno = 0;
+  EXPECT_FALSE(tools::renderpicture("folder"));
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_FALSE(tools::renderpicture("/proc/self/mem"));
+  EXPECT_EQ(errno, EIO);
+}
+
 TEST(SamplePicture, RendersAsItsGoldenImage) {
   const auto screen = tools::renderpicture(AFZ_SOURCE_DIR "/samples/af-zirud.000");
   ASSERT_TRUE(screen);
-  const std::string reference = AFZ_SOURCE_DIR "/tests/golden/sample.png";
-  const auto golden = tools::readindexedpng(reference);
-  ASSERT_TRUE(golden) << "tests/golden/sample.png is missing or not in the 16 colours";
-  if (*screen == *golden) return;
-  std::size_t first = 0;
-  while ((*screen)[first] == (*golden)[first]) ++first;
-  ADD_FAILURE() << "first differing pixel at (" << first % 640 << ", " << first / 640 << "): "
-                << int((*screen)[first]) << " instead of " << int((*golden)[first]) << "; actual image written to "
-                << testing_support::saveactual(*screen, reference);
+  EXPECT_EQ(testing_support::goldenmismatch(*screen, AFZ_SOURCE_DIR "/tests/golden/sample.png"), "");
 }
 }  // namespace

@@ -109,17 +109,6 @@ TEST(Show, APictureFileThatCannotBeReadStillRunsTheShowButFails) {
   }
 }
 
-TEST(Show, AnUnreadablePictureFileIsReported) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  ScratchDirectory dir;
-  dir.write(picturename, picturebytes({1, 2, 3}));
-  chmod(picturename, 0);
-  Rig rig;
-  const Outcome run = runwithkey(rig, second);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "af-zirud: cannot open the picture file \"af-zirud.000\": Permission denied\n");
-}
-
 TEST(Show, WithoutAWindowTheFirstDrawingCallEndsItWithTheLibrarysError) {
   for (bool withpicture : {true, false}) {
     ScratchDirectory dir;

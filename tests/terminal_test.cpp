@@ -1,6 +1,7 @@
 #include "platform/hosts/terminal.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -68,6 +69,69 @@ TEST(Terminal, ATerminalGetsColoursPositionsAndAResetAtTheEnd) {
   const std::string expected = "\x1b[0m\x1b[2J\x1b[H\x1b[0;90;44m" + std::string(80, 'a') + "\x1b[2;1Hb\x1b[0m\x1b[?25h";
   // The pty turns \n into \r\n; there are none here.
   EXPECT_EQ(out, expected);
+}
+
+// A pty of `rows` rows: the master end to read, the slave end to write.
+struct Pty {
+  int master = -1, slave = -1;
+  explicit Pty(int rows) {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master, 0);
+    EXPECT_EQ(grantpt(master), 0);
+    EXPECT_EQ(unlockpt(master), 0);
+    slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    EXPECT_GE(slave, 0);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = 80;
+    EXPECT_EQ(ioctl(slave, TIOCSWINSZ, &size), 0);
+  }
+  std::string output() {
+    close(slave);
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    std::string out = drain(master);
+    close(master);
+    return out;
+  }
+};
+
+// Three full rows and one more character on a three-row screen: the third
+// row's wrap scrolls, and the character lands on the new bottom row.
+void fillandscroll(TerminalSink& sink) {
+  Console console(3, 0x07, sink);
+  console.clear();
+  for (char c : std::string("ABC")) console.cputs(std::string(80, c).c_str());
+  console.textcolor(8);
+  console.cputs("D");
+  sink.finish();
+}
+
+TEST(Terminal, ScrollingOnAPipeStartsANewLine) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  {
+    TerminalSink sink(fds[1]);
+    fillandscroll(sink);
+  }
+  close(fds[1]);
+  const std::string out = drain(fds[0]);
+  close(fds[0]);
+  EXPECT_EQ(out, std::string(80, 'A') + "\n" + std::string(80, 'B') + "\n" + std::string(80, 'C') + "\nD\n");
+}
+
+TEST(Terminal, ScrollingOnATerminalFeedsALineAtTheBottom) {
+  Pty pty(3);
+  {
+    TerminalSink sink(pty.slave);
+    ASSERT_EQ(sink.rows(), 3);
+    fillandscroll(sink);
+  }
+  // Each full row leaves the cursor's place uncertain, so the next is placed
+  // afresh; the scroll is a line feed on the bottom row in the fill colours;
+  // the pty turns it into CR LF.
+  const std::string grey = "\x1b[0;37;40m", rows = "\x1b[0m\x1b[2J\x1b[H" + grey + std::string(80, 'A') + "\x1b[2;1H" +
+                                                   std::string(80, 'B') + "\x1b[3;1H" + std::string(80, 'C');
+  EXPECT_EQ(pty.output(), rows + "\x1b[3;1H" + grey + "\r\n\x1b[3;1H\x1b[0;90;40mD\x1b[0m\x1b[?25h");
 }
 
 TEST(Terminal, AttributesMapOntoAnsiColours) {

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
 #include "platform/textfont.h"
 #include "show/show.h"
 #include "tests/support/rig.h"
-#include "tools/png.h"
 
 namespace {
 using namespace platform;
@@ -23,9 +23,13 @@ using Screen = std::vector<std::uint8_t>;
 // 8 frames = 114,144,481.3 ns and 16 frames = 228,288,962.6 ns, rounded up.
 constexpr nanoseconds eightframes = 114'144'482, sixteenframes = 228'288'963;
 
+// The drawing, checked for writes past its end.
 Screen drawn(const Console& console, nanoseconds elapsed) {
-  Screen screen(width * height, 0xEE);
+  constexpr std::size_t size = width * height, guard = 4096;
+  Screen screen(size + guard, 0xEE);
   textmode::draw(console, elapsed, screen.data());
+  EXPECT_EQ(Screen(screen.begin() + size, screen.end()), Screen(guard, 0xEE)) << "written past the end";
+  screen.resize(size);
   return screen;
 }
 
@@ -61,17 +65,8 @@ TEST(TextMode, TheScreenAfterTheWholeShowIsItsGoldenImage) {
   testing::internal::GetCapturedStdout();
   ASSERT_EQ(status, 0);
 
-  const Screen screen = drawn(rig.machine.console, 0);
   const std::string reference = AFZ_SOURCE_DIR "/tests/golden/textscreen.png";
-  const auto golden = tools::readindexedpng(reference, width, height);
-  ASSERT_TRUE(golden) << "tests/golden/textscreen.png is missing or not a 720x400 picture in the 16 colours; "
-                      << "actual image written to " << testing_support::saveactual(screen, reference, width, height);
-  if (screen == *golden) return;
-  std::size_t first = 0;
-  while (screen[first] == (*golden)[first]) ++first;
-  ADD_FAILURE() << "first differing pixel at (" << first % width << ", " << first / width << "): "
-                << int(screen[first]) << " instead of " << int((*golden)[first]) << "; actual image written to "
-                << testing_support::saveactual(screen, reference, width, height);
+  EXPECT_EQ(testing_support::goldenmismatch(drawn(rig.machine.console, 0), reference, width, height), "");
 }
 
 TEST(TextMode, TheCursorBlinksEveryEightFramesOfSeventyHertz) {
@@ -91,14 +86,18 @@ TEST(TextMode, TheCursorBlinksEveryEightFramesOfSeventyHertz) {
       {604'800 * second, false},     // a week: frame 42,388,383
       {31'536'000 * second, false},  // a year: frame 2,210,251,403
   };
-  QuietConsole q;
-  q.console.cputs("\r\n\r\n  ");  // the cursor on row 2, column 2
+  // The cursor rests on a 'g' in yellow on blue, whose descender reaches into
+  // the cursor's scan lines.
+  QuietConsole q(0x1E);
+  q.console.cputs("\r\n\r\n  g\b");
+  const textfont::Glyph& g = textfont::glyph('g');
   for (const Case& c : cases) {
     const Screen screen = drawn(q.console, c.when);
     for (int line = 0; line < cellheight; ++line)
       for (int x = 0; x < cellwidth; ++x) {
         const bool underline = c.shown && (line == 13 || line == 14);
-        ASSERT_EQ(at(screen, 2 * cellwidth + x, 2 * cellheight + line), underline ? 7 : 0)
+        const bool dot = x < 8 && (g[line] << x & 0x80);
+        ASSERT_EQ(at(screen, 2 * cellwidth + x, 2 * cellheight + line), underline || dot ? 14 : 1)
             << "at " << c.when << " ns, dot " << x << ", line " << line;
       }
   }
@@ -150,12 +149,12 @@ TEST(TextMode, EachCellTakesItsAttributesColours) {
   for (const Case& c : cases) {
     QuietConsole q(c.attribute & 0x70);
     q.console.textcolor(c.attribute & 0x8F);
-    q.console.cputs("\r\n\r\n\r\n     W@g");
-    q.console.cputs("\r\n");
+    // '_' and '*' reach the eighth dot, which the ninth does not repeat.
+    const std::string text = "W@g_*";
+    q.console.cputs(("\r\n\r\n\r\n     " + text + "\r\n").c_str());
     const Screen screen = drawn(q.console, 0);
-    for (int column = 5; column < 8; ++column)
-      expectcell(screen, 3, column, "W@g"[column - 5], c.foreground, c.background,
-                 "attribute " + std::to_string(c.attribute));
+    for (int i = 0; i < static_cast<int>(text.size()); ++i)
+      expectcell(screen, 3, 5 + i, text[i], c.foreground, c.background, "attribute " + std::to_string(c.attribute));
   }
 }
 
@@ -216,6 +215,7 @@ TEST(TextFont, LettersStandOnTheBaselineAtTheirHeights) {
       while (bottom > top && !g[bottom]) --bottom;
       EXPECT_EQ(top, c.top) << "'" << *p << "'";
       EXPECT_EQ(bottom, c.bottom) << "'" << *p << "'";
+      for (std::uint8_t row : g) EXPECT_EQ(row & 1, 0) << "'" << *p << "' reaches column 7";
     }
   for (unsigned char c = 0x20; c <= 0x7E; ++c) {
     const textfont::Glyph& g = textfont::glyph(c);

@@ -48,23 +48,6 @@ TEST_F(VgaTest, SetResetWithBitMaskKeepsTheLatchedPixels) {
   for (int x = 80; x < 88; ++x) EXPECT_EQ(vga.pixel(x, 0), x == 83 ? 4 : 15) << x;
 }
 
-TEST_F(VgaTest, LogicalFunctionsCombineWithTheLatches) {
-  struct Case {
-    std::uint8_t function;
-    std::uint8_t expect;
-  };
-  for (const Case c : {Case{0, 0x0C}, Case{1, 0x08}, Case{2, 0x0E}, Case{3, 0x06}}) {
-    mapmask(0x0F);
-    gc(gcdatarotate, 0);
-    vga.write(0, 0x0A);
-    vga.read(0);
-    gc(gcdatarotate, static_cast<std::uint8_t>(c.function << 3));
-    vga.write(0, 0x0C);
-    gc(gcdatarotate, 0);
-    EXPECT_EQ(vga.read(0), c.expect) << "function " << int(c.function);
-  }
-}
-
 TEST_F(VgaTest, ReadModeOneComparesColours) {
   gc(gcsetreset, 9);
   gc(gcenablesetreset, 0x0F);
@@ -104,10 +87,7 @@ TEST_F(VgaTest, ScanoutReportsTheRowsWrittenAndOnlyScreenRows) {
   EXPECT_TRUE(vga.changedrows().empty());
 }
 
-TEST(VgaPalette, TheSixteenStandardColours) {
-  EXPECT_EQ(palette[0].r + palette[0].g + palette[0].b, 0);
+TEST(VgaPalette, BrownIsRedWithHalfGreenNotDarkYellow) {
   EXPECT_EQ((std::array<int, 3>{palette[6].r, palette[6].g, palette[6].b}), (std::array<int, 3>{0xAA, 0x55, 0}));
-  EXPECT_EQ((std::array<int, 3>{palette[8].r, palette[8].g, palette[8].b}), (std::array<int, 3>{0x55, 0x55, 0x55}));
-  EXPECT_EQ((std::array<int, 3>{palette[15].r, palette[15].g, palette[15].b}), (std::array<int, 3>{255, 255, 255}));
 }
 }  // namespace

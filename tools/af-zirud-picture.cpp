@@ -1,18 +1,19 @@
 // af-zirud-picture: make, render and check the show's picture files.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "tools/atomicfile.h"
+#include "platform/vga.h"
+#include "tools/ansiart.h"
+#include "tools/check.h"
 #include "tools/convert.h"
+#include "tools/imageplugin.h"
+#include "tools/outputfile.h"
 #include "tools/pcx.h"
+#include "tools/recordcommand.h"
 #include "tools/png.h"
 #include "tools/render.h"
 
@@ -22,95 +23,144 @@
 
 namespace {
 
-constexpr const char* usage =
-    "Usage: af-zirud-picture make [--dither] INPUT OUTPUT\n"
+const std::string usagetemplate = std::string(
+    "Usage: af-zirud-picture make [--dither] [--format NAME] [--font NAME] [--row N] INPUT OUTPUT\n"
     "       af-zirud-picture render PICTURE OUTPUT.png\n"
-    "       af-zirud-picture check PICTURE\n"
+    "       af-zirud-picture check PICTURE\n") + tools::recordusage +
     "       af-zirud-picture --help | --version\n"
     "\n"
     "Makes, renders and checks picture files for af-zirud, which shows the file\n"
-    "af-zirud.000 from the directory it is started in.\n"
+    "af-zirud.000 from the directory it is started in. OUTPUT - is standard output.\n"
     "\n"
-    "  make     turns an image (PNG, JPEG, GIF, BMP, ...) into a picture file: scaled\n"
-    "           to fit 640x480 keeping its aspect, centred on black, each pixel the\n"
-    "           nearest of the display's 16 colours; --dither spreads the error\n"
-    "           (Floyd-Steinberg). The file is a PCX that other programs open too.\n"
+    "  make     turns an image (PNG, JPEG, GIF, BMP, TIFF, ...) into a picture file:\n"
+    "           turned upright as its EXIF orientation says, scaled to fit 640x480\n"
+    "           keeping its aspect, centred on black, each pixel the nearest of the\n"
+    "           display's 16 colours; --dither spreads the error (Floyd-Steinberg).\n"
+    "           The file is a PCX that other programs open too.\n"
+    "           Text-mode art (.ans .asc .nfo .diz .pcb .bin .xb .adf .idf .tnd, any\n"
+    "           case, or --format NAME for another name) is drawn by libansilove in\n"
+    "           8-pixel cells, its SAUCE record honoured: 80 columns of 30 rows fill\n"
+    "           the screen; --row N shows text rows N to N+29 of taller art.\n"
+    "           --font NAME (for ANSI, PCBoard, binary and TundraDraw art):\n"
+    "%FONTS%"
     "  render   writes the screen that af-zirud paints from PICTURE as a PNG.\n"
     "  check    tells what would make PICTURE show otherwise than meant; exit\n"
-    "           status 0 when it will show as meant, 1 when not.\n";
+    "           status 0 when it will show as meant, 1 when not.\n" + tools::recordhelp;
 
 int fail(const std::string& what, const std::string& why) {
   std::cerr << "af-zirud-picture: " << what << ": " << why << "\n";
   return 2;
 }
 
-bool readfile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = std::strerror(errno);
-    return false;
-  }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    why = std::strerror(errno);
-    return false;
+// The name an output goes by in messages.
+std::string outputname(const std::string& path) { return path == "-" ? "standard output" : path; }
+
+struct MakeOptions {
+  bool dither = false;
+  std::optional<tools::ansiart::Format> format;
+  const tools::ansiart::Font* font = nullptr;
+  int row = 0;
+};
+
+int writepicture(const std::string& output, const std::vector<std::uint8_t>& indices) {
+  const std::vector<std::uint8_t> file = tools::pcx::encode(indices);
+  std::string why;
+  const bool written = tools::writeoutput(
+      output,
+      [&](std::FILE* out, std::string& reason) {
+        if (std::fwrite(file.data(), 1, file.size(), out) == file.size()) return true;
+        reason = std::strerror(errno);
+        return false;
+      },
+      why);
+  return written ? 0 : fail(outputname(output), why);
+}
+
+int makefromart(const std::string& input, const std::string& output, const MakeOptions& options) {
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  if (!tools::ansiart::readfile(input, bytes, why)) return fail(input, why);
+  tools::ansiart::Picture picture;
+  const tools::ansiart::Request request{*options.format, options.font, options.row, options.dither};
+  if (!tools::ansiart::render(bytes, request, picture, why)) return fail(input, why);
+  for (const auto& note : picture.notes) std::cerr << "af-zirud-picture: " << input << ": " << note << "\n";
+  return writepicture(output, picture.indices);
+}
+
+int make(const std::string& input, const std::string& output, MakeOptions options) {
+  if (!options.format) options.format = tools::ansiart::formatofpath(input);
+  if (options.format) return makefromart(input, output, options);
+  if (options.font != nullptr || options.row != 0) return fail(input, "--font and --row are for text-mode art");
+  tools::Image image;
+  std::string warning, why;
+  if (!tools::loadimagefromplugin(input, image, warning, why)) return fail(input, why);
+  if (!warning.empty()) std::cerr << "af-zirud-picture: " << input << ": warning: " << warning << "\n";
+  return writepicture(output, tools::topicture(image, options.dither));
+}
+
+// Takes make's options off the front of `args`; false with the reason.
+bool makeoptions(std::vector<std::string>& args, MakeOptions& options, std::string& why) {
+  while (!args.empty() && args[0].starts_with("--")) {
+    const std::string option = args[0];
+    args.erase(args.begin());
+    if (option == "--dither") {
+      options.dither = true;
+      continue;
+    }
+    if (args.empty()) {
+      why = option + " needs a value";
+      return false;
+    }
+    const std::string value = args[0];
+    args.erase(args.begin());
+    if (option == "--format") {
+      options.format = tools::ansiart::formatnamed(value);
+      if (!options.format) why = "no text-mode art format is called " + value;
+    } else if (option == "--font") {
+      options.font = tools::ansiart::fontnamed(value);
+      if (options.font == nullptr) why = "libansilove has no font called " + value + " (--help lists them)";
+    } else if (option == "--row") {
+      char* end = nullptr;
+      errno = 0;
+      const long row = std::strtol(value.c_str(), &end, 10);
+      options.row = static_cast<int>(row);
+      if (value.empty() || *end != '\0' || errno != 0 || row < 0 || row > 65535)
+        why = "--row takes a text row from 0 to 65535, not " + value;
+    } else {
+      why = "unknown option " + option;
+    }
+    if (!why.empty()) return false;
   }
   return true;
 }
 
-int make(const std::string& input, const std::string& output, bool dither) {
-  SDL_Surface* loaded = IMG_Load(input.c_str());
-  if (loaded == nullptr) return fail(input, IMG_GetError());
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (rgba == nullptr) return fail(input, SDL_GetError());
-  tools::Image image{rgba->w, rgba->h, {}};
-  image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
-  for (int y = 0; y < image.height; ++y)
-    std::memcpy(&image.rgba[static_cast<std::size_t>(y) * image.width * 4],
-                static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<std::size_t>(image.width) * 4);
-  SDL_FreeSurface(rgba);
-  const std::vector<std::uint8_t> file = tools::pcx::encode(tools::topicture(image, dither));
-  std::string why;
-  const bool written = tools::writeatomically(
-      output,
-      [&](const std::string& temporary, std::string& reason) {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-        out.close();
-        if (!out) reason = std::strerror(errno);
-        return static_cast<bool>(out);
-      },
-      why);
-  return written ? 0 : fail(output, why);
+std::string usagetext() {
+  std::string fonts;
+  for (const auto& f : tools::ansiart::fonts()) {
+    std::string line = "             " + std::string(f.name);
+    line.resize(28, ' ');
+    fonts += line + f.description + "\n";
+  }
+  std::string text = usagetemplate;
+  text.replace(text.find("%FONTS%"), 7, fonts);
+  return text;
 }
 
 int render(const std::string& picture, const std::string& output) {
   const auto screen = tools::renderpicture(picture);
   if (!screen) return fail(picture, std::strerror(errno));
   std::string why;
-  const bool written = tools::writeatomically(
-      output, [&](const std::string& temporary, std::string& reason) {
-        return tools::writeindexedpng(temporary, *screen, &reason);
-      }, why);
-  return written ? 0 : fail(output, why);
+  const bool written = tools::writeoutput(
+      output,
+      [&](std::FILE* out, std::string& reason) {
+        return tools::writepalettepng(out, screen->data(), platform::vga::width, platform::vga::height, reason);
+      },
+      why);
+  return written ? 0 : fail(outputname(output), why);
 }
 
-int check(const std::string& picture) {
-  std::vector<std::uint8_t> bytes;
-  std::string why;
-  if (!readfile(picture, bytes, why)) return fail(picture, why);
-  const tools::pcx::Report report = tools::pcx::check(bytes);
-  for (const auto& line : report.problems) std::cout << picture << ": problem: " << line << "\n";
-  for (const auto& line : report.notes) std::cout << picture << ": note: " << line << "\n";
-  if (report.problems.empty()) std::cout << picture << ": shows as meant\n";
-  return report.problems.empty() ? 0 : 1;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+int run(std::vector<std::string> args) {
+  const std::string usage = usagetext();
   if (args.empty()) {
     std::cerr << usage;
     return 2;
@@ -120,19 +170,36 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args[0] == "--version") {
-    std::cout << "af-zirud-picture " << AFZ_VERSION << "\n";
+    std::cout << "af-zirud-picture " << AFZ_VERSION << "\n"
+              << "built with libansilove " << tools::ansiart::libraryversion() << "\n";
     return 0;
   }
   const std::string command = args[0];
   args.erase(args.begin());
-  bool dither = false;
-  if (command == "make" && !args.empty() && args[0] == "--dither") {
-    dither = true;
-    args.erase(args.begin());
-  }
-  if (command == "make" && args.size() == 2) return make(args[0], args[1], dither);
+  MakeOptions options;
+  std::string why;
+  if (command == "make" && !makeoptions(args, options, why)) return fail("make", why);
+  if (command == "make" && args.size() == 2) return make(args[0], args[1], options);
   if (command == "render" && args.size() == 2) return render(args[0], args[1]);
-  if (command == "check" && args.size() == 1) return check(args[0]);
+  if (command == "check" && args.size() == 1) return tools::check(args[0], stdout, stderr);
+  if (command == "record") return tools::recordcommand(args);
   std::cerr << "af-zirud-picture: unknown command or wrong arguments: " << command << "\n\n" << usage;
   return 2;
+}
+
+// Whatever a command wrote to standard output must have got there: a full
+// disk or a closed pipe is an error, as with the standard tools.
+bool closestandardoutput() {
+  std::cout.flush();
+  const bool streamed = static_cast<bool>(std::cout);
+  const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+  return std::fclose(stdout) == 0 && flushed && streamed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = run(std::vector<std::string>(argv + 1, argv + argc));
+  if (!closestandardoutput()) return fail("standard output", std::strerror(errno));
+  return status;
 }

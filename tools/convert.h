@@ -3,9 +3,25 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tools {
+
+// The largest image worth reading for a 640x480 screen: a photograph from any
+// camera or phone fits well within both, and an image past them is a file whose
+// header promises what no picture needs (a few hundred bytes can declare
+// 60000x60000 pixels, 14 GB as RGBA).
+constexpr std::int64_t maxside = 32768;
+constexpr std::int64_t maxpixels = 100'000'000;
+
+// Empty when an image of this size can be made a picture; otherwise why not.
+inline std::string sizeproblem(std::int64_t width, std::int64_t height) {
+  if (width <= maxside && height <= maxside && width * height <= maxpixels) return {};
+  return "declares " + std::to_string(width) + "x" + std::to_string(height) +
+         " pixels, more than any picture needs (at most " + std::to_string(maxside) + " on a side and " +
+         std::to_string(maxpixels / 1'000'000) + " megapixels)";
+}
 
 struct Image {
   int width = 0, height = 0;

@@ -13,7 +13,6 @@ void put16(std::vector<std::uint8_t>& out, std::size_t at, int value) {
   out[at] = static_cast<std::uint8_t>(value & 0xFF);
   out[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
-int get16(const std::vector<std::uint8_t>& file, std::size_t at) { return file[at] | file[at + 1] << 8; }
 
 std::vector<std::uint8_t> header() {
   std::vector<std::uint8_t> h(headersize, 0);
@@ -35,8 +34,6 @@ std::vector<std::uint8_t> header() {
   put16(h, 68, 1);  // colour palette
   return h;
 }
-
-std::string at(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 }  // namespace
 
 std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& indices) {
@@ -57,71 +54,6 @@ std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& indices) {
     out.insert(out.end(), {c.r, c.g, c.b});
   }
   return out;
-}
-
-Report check(const std::vector<std::uint8_t>& file) {
-  Report report;
-  if (file.size() <= static_cast<std::size_t>(headersize)) {
-    report.problems.push_back("no picture data after the 128-byte header: the screen stays black");
-    return report;
-  }
-  if (file[0] != 0x0A) {
-    report.notes.push_back("the header is not a PCX header; the show never reads it");
-  } else {
-    const int w = get16(file, 8) - get16(file, 4) + 1, h = get16(file, 10) - get16(file, 6) + 1;
-    const int bits = file[3], planes = file[65], perline = get16(file, 66);
-    if (bits != 8 || planes != 1)
-      report.problems.push_back("the header says " + std::to_string(planes) + " plane(s) of " + std::to_string(bits) +
-                                " bit(s) a pixel; the show reads one byte a pixel, so this shows as noise");
-    if (w != width || perline != width)
-      report.problems.push_back("the header says " + std::to_string(w) + " pixels and " + std::to_string(perline) +
-                                " bytes a row; the show always draws 640 pixels a row");
-    if (h != height)
-      report.notes.push_back("the header says " + std::to_string(h) + " rows; the show decodes to the end of the file");
-  }
-
-  // A palette block, if any, is the last 769 bytes and starts with 0x0C; the
-  // pixel codes are what comes before it.
-  const bool palette = file.size() >= headersize + static_cast<std::size_t>(paletteblocksize) &&
-                       file[file.size() - paletteblocksize] == paletteblockmarker;
-  const std::size_t end = palette ? file.size() - paletteblocksize : file.size();
-
-  long x = 0, y = 0, above15 = 0;
-  std::string firstabove15;
-  std::size_t i = headersize;
-  while (i < end && y < height) {
-    int n = 1, v = file[i++];
-    if ((v & runflag) == runflag) {
-      n = v & maxrun;
-      if (i == end) {
-        report.problems.push_back("the file ends in a run code with no colour byte after it");
-        return report;
-      }
-      v = file[i++];
-    }
-    if (v > 15 && n > 0 && above15++ == 0)
-      firstabove15 = at(static_cast<int>(x), static_cast<int>(y)) + ", value " + std::to_string(v);
-    if (x + n > width) {
-      report.problems.push_back("a run of " + std::to_string(n) + " from " + at(static_cast<int>(x), static_cast<int>(y)) +
-                                " crosses the end of the row; the show leaves the row there and draws the rest off-screen");
-      return report;
-    }
-    x += n;
-    if (x == width) x = 0, ++y;
-  }
-  if (above15 > 0)
-    report.problems.push_back(std::to_string(above15) + " code(s) give colour values above 15 (the first at " +
-                              firstabove15 + "); the show uses only their low four bits");
-  if (y < height) {
-    report.problems.push_back("the picture data covers " + std::to_string(y) + " of 480 rows; the rows below stay black" +
-                              (palette ? ", and the palette block shows as a strip of stray pixels under the picture" : ""));
-  } else if (i < end) {
-    report.problems.push_back(std::to_string(end - i) +
-                              " byte(s) after row 479 are not a palette block; the show decodes them below the screen");
-  } else if (palette) {
-    report.notes.push_back("a 256-colour palette block follows the picture; the show decodes it below the screen");
-  }
-  return report;
 }
 
 }  // namespace tools::pcx

@@ -1,12 +1,9 @@
 // Picture files as the show reads them, written as real PCX files (version 5,
 // one plane of 8 bits, 640 bytes a row, 480 rows) so that other PCX readers
-// open them with the right colours, and checked for what would make the show
-// draw them otherwise than their author meant.
+// open them with the right colours.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <string>
 #include <vector>
 
 namespace tools::pcx {
@@ -21,13 +18,5 @@ constexpr int paletteblocksize = 1 + 256 * 3;
 // of 0xC0 or above as a run of one), and the 256-colour palette block holding
 // the display's 16 standard colours.
 std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& indices);
-
-struct Report {
-  std::vector<std::string> problems;  // each makes the picture show otherwise than meant
-  std::vector<std::string> notes;     // worth knowing, harmless to the show
-};
-
-// Reads a whole picture file and reports on it.
-Report check(const std::vector<std::uint8_t>& file);
 
 }  // namespace tools::pcx

@@ -1,9 +1,10 @@
 #include "tools/png.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
-#include <memory>
+#include <cerrno>
+#include <csetjmp>
+#include <cstring>
 
 #include "platform/vga.h"
 
@@ -11,56 +12,132 @@ namespace tools {
 namespace {
 using platform::vga::palette;
 
-struct SurfaceFree {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+// What libpng's callbacks leave for the caller; plain data, since libpng
+// leaves by longjmp.
+struct Sink {
+  std::FILE* out;
+  int error = 0;        // errno of a failed fwrite
+  char message[160] = "";  // libpng's own reason otherwise
 };
-using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+void writebytes(png_structp png, png_bytep data, std::size_t size) {
+  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+  if (std::fwrite(data, 1, size, sink->out) != size) {
+    sink->error = errno;
+    png_error(png, "write failed");
+  }
+}
+// The caller flushes and checks that once the whole file is out.
+void noflush(png_structp) {}
+
+void onerror(png_structp png, png_const_charp message) {
+  auto* sink = static_cast<Sink*>(png_get_error_ptr(png));
+  std::snprintf(sink->message, sizeof sink->message, "%s", message);
+  png_longjmp(png, 1);
+}
+void onwarning(png_structp, png_const_charp) {}
+
+// Everything here may leave by longjmp, so nothing with a destructor lives in
+// this frame.
+bool encode(png_structp png, png_infop info, png_bytepp rows, int width, int height, Sink& sink) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, &sink, writebytes, noflush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color colours[16];
+  for (int i = 0; i < 16; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
+  png_set_PLTE(png, info, colours, 16);
+  // Row filters help images of smooth tones; a palette picture's runs and
+  // repeated shade patterns are what deflate finds on its own. On the sample,
+  // unfiltered level 7 gives 4119 bytes in about 2 ms of deflate; level 6 is
+  // 4258 bytes (a little over netpbm's 4242), level 9 is 3538 bytes but four
+  // times the time, and every filter is larger at each level.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 7);
+  png_set_compression_mem_level(png, 9);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, info);
+  return true;
+}
 }  // namespace
 
-bool writeindexedpng(const std::string& path, const std::vector<std::uint8_t>& indices, std::string* why) {
-  return writeindexedpng(path, indices, platform::vga::width, platform::vga::height, why);
+bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int height, std::string& why) {
+  if (width <= 0 || height <= 0) {
+    why = "empty picture";
+    return false;
+  }
+  // Two pixels a byte, the left one in the high nibble.
+  const std::size_t stride = (static_cast<std::size_t>(width) + 1) / 2;
+  std::vector<png_byte> packed(stride * static_cast<std::size_t>(height), 0);
+  std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    png_bytep row = rows[y] = &packed[y * stride];
+    const std::uint8_t* source = indices + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; ++x) row[x / 2] |= static_cast<png_byte>((source[x] & 0x0F) << (x % 2 ? 0 : 4));
+  }
+  Sink sink{out};
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, onerror, onwarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  const bool written = info != nullptr && encode(png, info, rows.data(), width, height, sink);
+  png_destroy_write_struct(&png, &info);
+  if (!written) why = sink.error != 0 ? std::strerror(sink.error) : sink.message[0] ? sink.message : "out of memory";
+  return written;
+}
+
+bool decodepng(const std::uint8_t* data, std::size_t size, Image& image, std::string& why) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, data, size)) {
+    why = png.message;
+    return false;
+  }
+  // Only the pixel count is bounded: a long piece of text-mode art is a tall
+  // but honest image.
+  if (static_cast<std::int64_t>(png.width) * png.height > maxpixels) {
+    png_image_free(&png);
+    why = "declares " + std::to_string(png.width) + "x" + std::to_string(png.height) + " pixels, more than " +
+          std::to_string(maxpixels / 1'000'000) + " megapixels";
+    return false;
+  }
+  png.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
+    why = png.message;
+    png_image_free(&png);
+    return false;
+  }
+  image.width = static_cast<int>(png.width);
+  image.height = static_cast<int>(png.height);
+  image.rgba = std::move(rgba);
+  return true;
 }
 
 std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path) {
   return readindexedpng(path, platform::vga::width, platform::vga::height);
 }
 
-bool writeindexedpng(const std::string& path, const std::vector<std::uint8_t>& indices, int width, int height,
-                     std::string* why) {
-  Surface surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24));
-  if (!surface || indices.size() != static_cast<std::size_t>(width * height)) {
-    if (why) *why = surface ? "wrong picture size" : SDL_GetError();
-    return false;
-  }
-  for (int y = 0; y < height; ++y) {
-    auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
-    for (int x = 0; x < width; ++x) {
-      const auto& c = palette[indices[y * width + x] & 0x0F];
-      row[3 * x] = c.r, row[3 * x + 1] = c.g, row[3 * x + 2] = c.b;
-    }
-  }
-  if (IMG_SavePNG(surface.get(), path.c_str()) != 0) {
-    if (why) *why = IMG_GetError();
-    return false;
-  }
-  return true;
-}
-
 std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path, int width, int height) {
-  Surface loaded(IMG_Load(path.c_str()));
-  if (!loaded || loaded->w != width || loaded->h != height) return std::nullopt;
-  Surface rgb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB24, 0));
-  if (!rgb) return std::nullopt;
-  std::vector<std::uint8_t> indices(width * height);
-  for (int y = 0; y < height; ++y) {
-    const auto* row = static_cast<const std::uint8_t*>(rgb->pixels) + y * rgb->pitch;
-    for (int x = 0; x < width; ++x) {
-      int found = -1;
-      for (int i = 0; i < 16 && found < 0; ++i)
-        if (palette[i].r == row[3 * x] && palette[i].g == row[3 * x + 1] && palette[i].b == row[3 * x + 2]) found = i;
-      if (found < 0) return std::nullopt;
-      indices[y * width + x] = static_cast<std::uint8_t>(found);
-    }
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
+  if (png.width != static_cast<png_uint_32>(width) || png.height != static_cast<png_uint_32>(height)) {
+    png_image_free(&png);
+    return std::nullopt;
+  }
+  png.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
+    png_image_free(&png);
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height);
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    const std::uint8_t* p = &rgb[3 * i];
+    int found = 0;
+    while (found < 16 && (palette[found].r != p[0] || palette[found].g != p[1] || palette[found].b != p[2])) ++found;
+    if (found == 16) return std::nullopt;
+    indices[i] = static_cast<std::uint8_t>(found);
   }
   return indices;
 }

@@ -10,7 +10,7 @@ namespace tools {
 
 // Decodes the file through the show's own picture stage on a headless
 // machine; the 640x480 colour indices, or nullopt with errno set when the
-// file cannot be opened.
+// file cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> renderpicture(const std::string& path);
 
 }  // namespace tools

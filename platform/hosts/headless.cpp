@@ -14,6 +14,13 @@ void HeadlessMachine::entergraphics() {
   initgraph(&driver, &mode, "");
 }
 
+void HeadlessMachine::reset() {
+  machine.clock.restart();
+  machine.keyboard = Keyboard{};
+  machine.console.restart();
+  entergraphics();
+}
+
 void HeadlessHost::schedule(Event e) {
   script_.insert(std::upper_bound(script_.begin() + static_cast<std::ptrdiff_t>(next_), script_.end(), e,
                                   [](const Event& a, const Event& b) { return a.when < b.when; }),
@@ -43,15 +50,24 @@ void HeadlessHost::deliver(Machine& machine) {
   }
 }
 
+void HeadlessHost::notekeytest(const Machine& machine) {
+  if (firstkeytest_ < 0) firstkeytest_ = machine.clock.now();
+}
+
 void HeadlessHost::sync(Machine& machine) {
+  if (syncobserver_) syncobserver_(machine.clock.now());
   deliver(machine);
   if (displayopen_ && framesink_ && !machine.vga.changedrows().empty())
     framesink_(machine.clock.now(), machine.vga.scanout());
 }
 
-void HeadlessHost::poll(Machine& machine) { deliver(machine); }
+void HeadlessHost::poll(Machine& machine) {
+  notekeytest(machine);
+  deliver(machine);
+}
 
 void HeadlessHost::waitforkey(Machine& machine) {
+  notekeytest(machine);
   // Nobody is left to type: the run ends as if the window had been closed.
   if (next_ >= script_.size()) throw ProgramEnd{status::interrupted};
   machine.clock.advanceto(script_[next_].when);

@@ -35,6 +35,15 @@ class HeadlessHost final : public Host {
   // Frames are handed over whenever the screen changed since the last one, at
   // the retrace that follows the change.
   void onframe(FrameSink sink) { framesink_ = std::move(sink); }
+  // Told of every sync (the clock has passed a retrace start) before any frame
+  // is handed over; it may end the run by throwing. Frames handed over at a
+  // sync were drawn after the sync before it, so a real display shows them
+  // from the first scan after that one: the show draws as a retrace begins,
+  // then pauses, and the host hears of the drawing when the pause ends.
+  using SyncObserver = std::function<void(nanoseconds when)>;
+  void onsync(SyncObserver observer) { syncobserver_ = std::move(observer); }
+  // When the run first tested for a keystroke (kbhit, getch); -1 until then.
+  nanoseconds firstkeytest() const { return firstkeytest_; }
   bool displayopen() const { return displayopen_; }
   int displayopens() const { return opens_; }
 
@@ -55,11 +64,14 @@ class HeadlessHost final : public Host {
   };
   void schedule(Event e);
   void deliver(Machine& machine);
+  void notekeytest(const Machine& machine);
 
   Options options_;
   std::vector<Event> script_;  // in time order
   std::size_t next_ = 0;
   FrameSink framesink_;
+  SyncObserver syncobserver_;
+  nanoseconds firstkeytest_ = -1;
   ConsoleSink sink_;
   bool displayopen_ = false;
   int opens_ = 0;

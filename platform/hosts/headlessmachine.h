@@ -15,6 +15,11 @@ struct HeadlessMachine {
 
   // Registers the built-in driver and enters 640x480 graphics, as the show does.
   void entergraphics();
+  // Back to where entergraphics left a new machine: power-on time, an empty
+  // keyboard buffer, the text screen as found at start, graphics entered
+  // afresh. For many runs on one machine (the fuzzer); the host's script and
+  // frame sink and the graphics' pixel observer stay.
+  void reset();
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/hosts/screenshot.h"
 #include "platform/hosts/signals.h"
 #include "platform/machine.h"
 
@@ -68,6 +69,7 @@ void WindowHost::closedisplay() {
   SDL_DestroyWindow(window_);
   window_ = nullptr;
   surface_ = nullptr;
+  shown_ = nullptr;
   SDL_FreeSurface(staging_);
   staging_ = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -96,6 +98,11 @@ void WindowHost::handle(const SDL_Event& event, Keyboard& keyboard) {
       }
       break;
     case SDL_KEYDOWN: {
+      // Print Screen saves what the window shows and is no keystroke.
+      if (event.key.keysym.scancode == SDL_SCANCODE_PRINTSCREEN) {
+        if (shown_ != nullptr) screenshot::printscreen(shown_, vga::width, vga::height);
+        break;
+      }
       const keymap::Press press = keymap::keydown(event.key.keysym);
       suppresstext_ = press.action != keymap::Action::text;
       switch (press.action) {
@@ -149,7 +156,7 @@ void WindowHost::present(Vga& vga) {
   if (repaint_) vga.markallchanged();
   const Vga::Rows rows = vga.changedrows();
   if (rows.empty()) return;
-  const std::uint8_t* indices = vga.scanout();
+  const std::uint8_t* indices = shown_ = vga.scanout();
   SDL_Surface* target = staging_ ? staging_ : surface_;
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   auto* pixels = static_cast<std::uint32_t*>(target->pixels);

@@ -59,6 +59,7 @@ class WindowHost final : public Host {
   SDL_Surface* staging_ = nullptr;  // 32-bit stand-in where the window's surface is not 32-bit
   Viewport view_;
   std::array<std::uint32_t, 16> colours_{};
+  const std::uint8_t* shown_ = nullptr;  // the screen last presented, held by the VGA model
   bool repaint_ = true;  // the whole window needs drawing (new, resized, exposed)
   bool suppresstext_ = false;
   std::uint8_t textscan_ = 0;

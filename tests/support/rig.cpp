@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 
+#include "tools/outputfile.h"
 #include "tools/png.h"
 
 namespace testing_support {
@@ -45,8 +47,33 @@ std::vector<std::uint8_t> picturebytes(const std::vector<std::uint8_t>& codes) {
 std::string saveactual(const std::vector<std::uint8_t>& indices, const std::string& reference, int width,
                        int height) {
   const std::string path = std::filesystem::path(reference).replace_extension(".actual.png");
-  tools::writeindexedpng(path, indices, width, height);
-  return path;
+  std::string why;
+  const bool written = tools::writeoutput(path, [&](std::FILE* out, std::string& reason) {
+    return tools::writepalettepng(out, indices.data(), width, height, reason);
+  }, why);
+  return written ? path : path + " (not written: " + why + ")";
+}
+
+std::string goldenmismatch(const std::vector<std::uint8_t>& indices, const std::string& reference, int width,
+                           int height) {
+  const auto golden = tools::readindexedpng(reference, width, height);
+  std::string what;
+  if (!golden) {
+    what = reference + " is missing or not a " + std::to_string(width) + "x" + std::to_string(height) +
+           " picture in the 16 colours";
+  } else if (*golden != indices) {
+    const auto first = static_cast<std::size_t>(
+        std::mismatch(indices.begin(), indices.end(), golden->begin(), golden->end()).first - indices.begin());
+    if (first == indices.size() || first == golden->size()) {
+      what = "the image has " + std::to_string(indices.size()) + " pixels, not " + std::to_string(golden->size());
+    } else {
+      what = "first differing pixel at (" + std::to_string(first % width) + ", " + std::to_string(first / width) +
+             "): " + std::to_string(indices[first]) + " instead of " + std::to_string((*golden)[first]);
+    }
+  } else {
+    return "";
+  }
+  return what + "; actual image: " + saveactual(indices, reference, width, height);
 }
 
 }  // namespace testing_support

@@ -34,8 +34,14 @@ std::vector<std::uint8_t> picturebytes(const std::vector<std::uint8_t>& codes);
 
 // Writes the image a test got (640x480 unless sized) as PNG beside the
 // reference it was compared with (NAME.png -> NAME.actual.png), for a look;
-// returns the path.
+// returns the path, and why when it could not be written.
 std::string saveactual(const std::vector<std::uint8_t>& indices, const std::string& reference,
                        int width = platform::vga::width, int height = platform::vga::height);
+
+// An image compared with its golden PNG: empty when they are equal; otherwise
+// what differs (the first differing pixel, or that the reference cannot be
+// read), the actual image having been written beside the reference.
+std::string goldenmismatch(const std::vector<std::uint8_t>& indices, const std::string& reference,
+                           int width = platform::vga::width, int height = platform::vga::height);
 
 }  // namespace testing_support

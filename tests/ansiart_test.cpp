@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "tests/ansi/fixtures.h"
+#include "tests/support/rig.h"
+#include "tools/ansiart.h"
+#include "tools/convert.h"
+#include "tools/pcx.h"
+#include "tools/png.h"
+#include "tools/render.h"
+#include "tools/sauce.h"
+
+namespace {
+using ansifixtures::Bytes;
+using ansifixtures::SauceFields;
+using ansifixtures::withsauce;
+namespace ansiart = tools::ansiart;
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+ansiart::Picture render(const Bytes& file, ansiart::Request request = {}) {
+  ansiart::Picture picture;
+  std::string why;
+  EXPECT_TRUE(ansiart::render(file, request, picture, why)) << why;
+  return picture;
+}
+
+std::string refusal(const Bytes& file, ansiart::Request request = {}) {
+  ansiart::Picture picture;
+  std::string why;
+  EXPECT_FALSE(ansiart::render(file, request, picture, why));
+  return why;
+}
+
+std::uint8_t at(const ansiart::Picture& p, int x, int y) { return p.indices[static_cast<std::size_t>(y) * 640 + x]; }
+
+// ANSI's colour numbers 0-7 are red-green-blue bits the other way round from the VGA's.
+constexpr int vgaofansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+TEST(Sauce, SplitsTheArtFromWhatFollowsIt) {
+  const Bytes art = text("\x1b[31mart\r\n");
+  SauceFields plain, nocomments, noeof;
+  plain.commentlines = 2;
+  noeof.endoffile = false, noeof.commentlines = 1;
+  struct Case {
+    const char* what;
+    Bytes file;
+    bool record;
+    std::size_t artlength;
+  } cases[] = {
+      {"no record", art, false, art.size()},
+      {"a file shorter than a record", text("SAUCE00"), false, 7},
+      {"record, comments and end-of-file byte", withsauce(art, plain), true, art.size()},
+      {"record and end-of-file byte", withsauce(art, nocomments), true, art.size()},
+      {"comments without the end-of-file byte", withsauce(art, noeof), true, art.size()},
+  };
+  for (const Case& c : cases) {
+    const tools::sauce::Split split = tools::sauce::split(c.file.data(), c.file.size());
+    EXPECT_EQ(split.record.has_value(), c.record) << c.what;
+    EXPECT_EQ(split.artlength, c.artlength) << c.what;
+  }
+  // A comment count with no COMNT where it points: the record alone goes.
+  Bytes file = withsauce(art, nocomments);
+  file[file.size() - 128 + 104] = 3;
+  EXPECT_EQ(tools::sauce::split(file.data(), file.size()).artlength, art.size());
+}
+
+TEST(Sauce, ReadsWidthFlagsAndFont) {
+  SauceFields f;
+  f.tinfo1 = 132, f.flags = 0x05, f.fontname = "Amiga Topaz 1+";
+  const Bytes file = withsauce(text("x"), f);
+  const auto record = tools::sauce::split(file.data(), file.size()).record;
+  ASSERT_TRUE(record);
+  EXPECT_EQ(tools::sauce::columns(*record), 132);
+  EXPECT_TRUE(tools::sauce::icecolours(*record));
+  EXPECT_EQ(tools::sauce::letterspacing(*record), 9);
+  EXPECT_EQ(record->fontname, "Amiga Topaz 1+");
+  tools::sauce::Record binary;
+  binary.datatype = tools::sauce::binarytext, binary.filetype = 80, binary.tinfo1 = 7;
+  EXPECT_EQ(tools::sauce::columns(binary), 160) << "binary text keeps half its width in FileType";
+  tools::sauce::Record rip = *record;
+  rip.filetype = 3;
+  EXPECT_EQ(tools::sauce::columns(rip), 0) << "RIPscrip's TInfo1 is in pixels";
+  EXPECT_FALSE(tools::sauce::icecolours(rip)) << "and its TFlags are not the ANSi flags";
+}
+
+TEST(AnsiArt, FormatComesFromTheExtensionInAnyCase) {
+  struct Case {
+    const char* path;
+    std::optional<ansiart::Format> format;
+  } cases[] = {{"a/b/ART.ANS", ansiart::Format::ansi}, {"x.Nfo", ansiart::Format::ansi},
+               {"file_id.diz", ansiart::Format::ansi}, {"logo.XB", ansiart::Format::xbin},
+               {"dump.bin", ansiart::Format::binary},  {"t.tnd", ansiart::Format::tundra},
+               {"photo.png", std::nullopt},             {"ans", std::nullopt},
+               {"dir.ans/file", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(ansiart::formatofpath(c.path), c.format) << c.path;
+}
+
+TEST(AnsiArt, TheCommentBlockAndRecordAreNeverDrawn) {
+  const Bytes art = text("\x1b[31mtwo\r\n\x1b[32mrows\r\n");
+  const auto alone = render(art).indices;
+  SauceFields withoutend;
+  withoutend.endoffile = false, withoutend.commentlines = 2;
+  for (const SauceFields& f : {withoutend, SauceFields{}}) EXPECT_EQ(render(withsauce(art, f)).indices, alone);
+}
+
+TEST(AnsiArt, IceColoursGiveBrightBackgroundsWhereSauceAsks) {
+  const Bytes ice = ansifixtures::icecolours();
+  Bytes blinking = ice;
+  blinking[blinking.size() - 128 + 105] = 0;  // the same art, its record's flags cleared
+  const auto bright = render(ice), dark = render(blinking);
+  for (int bg = 0; bg < 16; ++bg) {
+    const int x = (bg * 5 + 3) * 8 + 4;  // inside each group's space
+    EXPECT_EQ(at(bright, x, 8), vgaofansi[bg % 8] + (bg >= 8 ? 8 : 0)) << bg;
+    EXPECT_EQ(at(dark, x, 8), vgaofansi[bg % 8]) << bg;
+  }
+}
+
+TEST(AnsiArt, SauceWidthWrapsTheText) {
+  const auto picture = render(ansifixtures::width40());
+  // 100 characters: the 41st starts the second row at the left edge, nothing right of 320.
+  std::set<int> second, beyond;
+  for (int y = 16; y < 32; ++y)
+    for (int x = 0; x < 8; ++x) second.insert(at(picture, x, y));
+  for (int y = 0; y < 480; ++y)
+    for (int x = 320; x < 640; ++x) beyond.insert(at(picture, x, y));
+  EXPECT_GT(second.size(), 1u);
+  EXPECT_EQ(beyond, std::set<int>{0});
+}
+
+TEST(AnsiArt, BinaryTextWithoutSauceIsEightyColumns) {
+  // 160 full blocks in white: libansilove's own default would put them on one row.
+  Bytes cells;
+  for (int i = 0; i < 160; ++i) cells.push_back(0xDB), cells.push_back(0x0F);
+  const auto picture = render(cells, {ansiart::Format::binary});
+  EXPECT_EQ(at(picture, 0, 16), 15) << "the 81st cell starts the second row";
+  EXPECT_EQ(at(picture, 639, 31), 15);
+  EXPECT_EQ(at(picture, 0, 32), 0);
+}
+
+TEST(AnsiArt, AWidthBeyondLibansilovesIsSetAsideAndSaid) {
+  SauceFields f;
+  f.tinfo1 = 65535;
+  const auto picture = render(withsauce(ansifixtures::width40(), f));
+  ASSERT_EQ(picture.notes.size(), 1u);
+  EXPECT_EQ(picture.notes[0], "SAUCE gives a width of 65535 columns, more than libansilove's 4096; 80 are used");
+}
+
+TEST(AnsiArt, TheRowWindowAndWhatItSays) {
+  const Bytes tall = ansifixtures::tall();
+  const auto top = render(tall), further = render(tall, {ansiart::Format::ansi, nullptr, 40});
+  ASSERT_EQ(further.notes, std::vector<std::string>{"100 text rows; rows 40 to 69 are shown"});
+  EXPECT_EQ(top.notes, std::vector<std::string>{"100 text rows; rows 0 to 29 are shown"});
+  const auto last = render(tall, {ansiart::Format::ansi, nullptr, 90});
+  EXPECT_EQ(last.notes, std::vector<std::string>{"100 text rows; rows 90 to 99 are shown"});
+  std::set<int> below;
+  for (int y = 10 * 16; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) below.insert(at(last, x, y));
+  EXPECT_EQ(below, std::set<int>{0}) << "black below the art's end";
+  const auto small = render(tall, {ansiart::Format::ansi, ansiart::fontnamed("80x50"), 0});
+  EXPECT_EQ(small.notes, std::vector<std::string>{"100 text rows; rows 0 to 59 are shown"});
+  const auto own = render(ansifixtures::xbin(), {ansiart::Format::xbin, ansiart::fontnamed("80x50"), 0});
+  EXPECT_EQ(own.notes, std::vector<std::string>{"XBin, Artworx and iCE Draw art keep their own font; --font is not used"});
+  EXPECT_EQ(refusal(tall, {ansiart::Format::ansi, nullptr, 100}),
+            "the art has 100 text rows (0 to 99); --row 100 is past them");
+}
+
+TEST(AnsiArt, ArtThatCouldOutgrowTheBudgetIsRefusedBeforeRendering) {
+  Bytes tundra = text("\x18TUNDRA24A\x01");
+  for (std::uint8_t b : std::initializer_list<std::uint8_t>{0, 0, 0x4E, 0x20, 0, 0, 0, 0}) tundra.push_back(b);  // row 20000
+  tundra.push_back('B');
+  Bytes xbin = ansifixtures::xbin();
+  xbin[7] = 0xFF, xbin[8] = 0xFF;  // 65535 rows
+  Bytes feeds = text("A");
+  feeds.insert(feeds.end(), 5000, '\n');
+  feeds.push_back('B');
+  struct Case {
+    const char* what;
+    Bytes file;
+    ansiart::Format format;
+    std::string why;
+  } cases[] = {
+      {"cursor to row 60000", text("A\x1b[60000;1HB"), ansiart::Format::ansi,
+       "may draw up to 60001 rows of 80 columns, more than the 320000 character cells this tool renders"},
+      {"cursor down 9999", text("A\x1b[9999BB"), ansiart::Format::ansi, "may draw up to 10000 rows"},
+      {"5000 line feeds", feeds, ansiart::Format::ansi, "may draw up to 5001 rows"},
+      {"a TundraDraw jump", tundra, ansiart::Format::tundra, "may draw up to 20001 rows"},
+      {"an XBin header", xbin, ansiart::Format::xbin, "may draw up to 65536 rows"},
+  };
+  for (const Case& c : cases) {
+    const std::string why = refusal(c.file, {c.format});
+    EXPECT_EQ(why.rfind(c.why, 0), 0u) << c.what << ": " << why;
+  }
+}
+
+TEST(AnsiArt, ColoursOutsideTheSixteenTakeTheNearestOrAreDithered) {
+  // PabloDraw's 24-bit sequences: a strip of blocks in a blue between the
+  // palette's, after a palette blue one, over a black row whose first pixels
+  // the error carried down from the strip would turn blue.
+  Bytes art = text("\x1b[0;34m");
+  art.push_back(0xDB);
+  const Bytes between = text("\x1b[1;0;0;187t");
+  art.insert(art.end(), between.begin(), between.end());
+  art.insert(art.end(), 20, 0xDB);
+  const auto nearest = render(art), dithered = render(art, {ansiart::Format::ansi, nullptr, 0, true});
+  std::set<int> plain, mixed, blue, below;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 8; x < 168; ++x) plain.insert(at(nearest, x, y)), mixed.insert(at(dithered, x, y));
+    for (int x = 0; x < 8; ++x) blue.insert(at(nearest, x, y)), blue.insert(at(dithered, x, y));
+  }
+  for (int x = 0; x < 640; ++x) below.insert(at(dithered, x, 16));
+  EXPECT_EQ(plain, std::set<int>{tools::nearestcolour(0, 0, 187)});
+  EXPECT_GT(mixed.size(), 1u);
+  EXPECT_EQ(blue, std::set<int>{1}) << "a palette colour stays exact, dithered or not";
+  EXPECT_EQ(below, std::set<int>{0}) << "black stays black under dithered colours";
+}
+
+TEST(AnsiArt, ALibraryErrorIsLibansilovesReason) {
+  EXPECT_EQ(refusal(ansifixtures::truncatedxbin(), {ansiart::Format::xbin}), "libansilove: File format error.");
+}
+
+TEST(AnsiArt, WhatLibansiloveWouldCrashOnIsRefused) {
+  Bytes xbin = ansifixtures::xbin();
+  xbin[10] = 0x10;  // 512 characters, no font of them
+  EXPECT_EQ(refusal(xbin, {ansiart::Format::xbin}),
+            "an XBin of 512 characters without their font, which libansilove cannot draw");
+}
+
+TEST(AnsiArt, ReadingRefusesFilesLargerThanArtBeforeReadingThem) {
+  testing_support::ScratchDirectory scratch;
+  const int fd = ::open("big.ans", O_CREAT | O_WRONLY, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, ansiart::largestfile + 1), 0);  // sparse: no disk spent
+  ::close(fd);
+  Bytes bytes;
+  std::string why;
+  EXPECT_FALSE(ansiart::readfile("big.ans", bytes, why));
+  EXPECT_EQ(why, "larger than 4 MiB, more than any text-mode artwork");
+  EXPECT_TRUE(bytes.empty()) << "nothing read";
+  EXPECT_FALSE(ansiart::readfile("missing.ans", bytes, why));
+  EXPECT_EQ(why, "No such file or directory");
+  scratch.write("empty.ans", {});
+  EXPECT_FALSE(ansiart::readfile("empty.ans", bytes, why));
+  EXPECT_EQ(why, "an empty file");
+  EXPECT_FALSE(ansiart::readfile(".", bytes, why));
+  EXPECT_EQ(why, "a directory, not art");
+  ASSERT_EQ(mkfifo("pipe.ans", 0600), 0);
+  EXPECT_FALSE(ansiart::readfile("pipe.ans", bytes, why)) << "a pipe without a writer does not hold the tool";
+  EXPECT_EQ(why, "a named pipe that nothing was written to");
+  scratch.write("small.ans", text("hello"));
+  EXPECT_TRUE(ansiart::readfile("small.ans", bytes, why));
+  EXPECT_EQ(bytes, text("hello"));
+}
+
+TEST(AnsiArt, EveryPairRendersAsItsGoldenImageThroughTheShow) {
+  testing_support::ScratchDirectory scratch;
+  scratch.write("pairs.000", tools::pcx::encode(render(ansifixtures::pairs()).indices));
+  const auto screen = tools::renderpicture("pairs.000");
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(testing_support::goldenmismatch(*screen, AFZ_SOURCE_DIR "/tests/golden/ansi-pairs.png"), "");
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# The picture tool as a whole process, on every path where a user's input or
+# output can go wrong: files written as users expect, standard output that
+# fails, images that lie about their size, inputs that are not images, and
+# photographs that need turning or carry CMYK.
+#   tool.sh AF-ZIRUD-PICTURE SAMPLE-PICTURE
+set -uo pipefail
+tool="$(realpath "$1")" sample="$(realpath "$2")"
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+. "$here/tests/lib/harness.sh"
+harness_init
+convert=/usr/bin/convert  # the real ImageMagick, whatever else PATH holds
+cd "$work"
+err="$work/stderr"
+showerr="$err"
+
+# run ARGS...: the tool with its standard error in $err; sets status.
+run() { "$tool" "$@" 2>"$err"; status=$?; }
+says() { grep -q -- "$1" "$err"; }
+# peak CMD...: like run, with the peak resident memory in KB in $peak.
+peak() { /usr/bin/time -f %M -o "$work/peak" "$tool" "$@" 2>"$err"; status=$?; peak=$(tail -n1 "$work/peak"); }
+# The colour ImageMagick reads at (x, y) of a PNG, as srgb(r,g,b).
+colourat() { "$convert" "$1" -format "%[pixel:p{$2,$3}]" info:; }
+mode() { stat -c %a "$1"; }
+
+"$convert" -size 64x48 xc:navy input.png
+"$tool" render "$sample" sample.png
+
+# --- Output files ---------------------------------------------------------
+(umask 027 && "$tool" make input.png new.000)
+check "a new file gets 0666 less the umask (umask 027: $(mode new.000))" '[ "$(mode new.000)" = 640 ]'
+(umask 0 && "$tool" make input.png open.000)
+check "and with umask 0 it is 666 ($(mode open.000))" '[ "$(mode open.000)" = 666 ]'
+
+printf 'old' >kept.000 && chmod 604 kept.000 && chown 65534:65534 kept.000
+run make input.png kept.000
+check "a replaced file keeps its mode and owner ($(stat -c '%a %u:%g' kept.000)) and gets the new content" \
+  '[ $status = 0 ] && [ "$(stat -c "%a %u:%g" kept.000)" = "604 65534:65534" ] && cmp -s kept.000 new.000'
+
+# A file the user may not write stays as it is, even in a folder where a
+# rename could replace it (run as another user: root may write anything).
+mkdir shared && chmod 777 shared && printf 'old' >shared/theirs.000 && chmod 644 shared/theirs.000
+chmod 755 "$work"
+setpriv --reuid=65534 --regid=65534 --clear-groups "$tool" make input.png shared/theirs.000 2>"$err"
+status=$?
+check "a file the user may not write is left alone (status $status)" \
+  '[ $status = 2 ] && says "shared/theirs.000: Permission denied" && [ "$(cat shared/theirs.000)" = old ] && [ "$(ls -A shared)" = theirs.000 ]'
+setpriv --reuid=65534 --regid=65534 --clear-groups "$tool" make input.png shared/mine.000 2>"$err"
+status=$?
+check "while a new file in the same folder is made (status $status)" '[ $status = 0 ] && cmp -s shared/mine.000 new.000'
+
+printf 'old' >target.000 && ln -s target.000 link.000
+run make input.png link.000
+check "a symlink is followed: it stays a link and its target is replaced" \
+  '[ $status = 0 ] && [ -L link.000 ] && cmp -s target.000 new.000'
+mkdir -p pictures && ln -s pictures/missing.000 dangling.000
+run make input.png dangling.000
+check "a dangling symlink creates the file it points at" \
+  '[ $status = 0 ] && [ -L dangling.000 ] && cmp -s pictures/missing.000 new.000'
+
+run render "$sample" /dev/null
+check "/dev/null is written directly (status $status) and stays a device" '[ $status = 0 ] && [ -c /dev/null ]'
+run render "$sample" /dev/full
+check "/dev/full is written directly and its failure reported (status $status)" \
+  '[ $status = 2 ] && [ -c /dev/full ] && says "/dev/full: No space left on device"'
+mkfifo out.fifo
+timeout 10 cat out.fifo >fromfifo.png &
+track $!
+run render "$sample" out.fifo
+wait
+check "a FIFO is written directly" '[ $status = 0 ] && [ -p out.fifo ] && cmp -s fromfifo.png sample.png'
+run render "$sample" - >tostdout.png
+check "- is standard output" '[ $status = 0 ] && cmp -s tostdout.png sample.png'
+
+long="$(printf 'n%.0s' $(seq 251)).000"
+run make input.png "$long"
+check "a 255-byte output name works (status $status)" '[ $status = 0 ] && [ ${#long} = 255 ] && cmp -s "$long" new.000'
+
+cp sample.png old.png && cp sample.png old.copy
+run render "$sample" old.png
+rendered=$status
+mkdir full && cp old.copy full/old.png
+# A write that fails part way: files may not grow past 1 KB, and the signal
+# that would say so is ignored, so write() fails with EFBIG as on a full disk.
+(ulimit -f 1 && trap '' XFSZ && exec "$tool" render "$sample" full/old.png) 2>"$err"
+status=$?
+check "a failed write: status 2, one line why, the old file intact, no temporary left (status $status)" \
+  '[ $rendered = 0 ] && [ $status = 2 ] && [ "$(wc -l <"$err")" = 1 ] && says "full/old.png: File too large" && cmp -s full/old.png old.copy && [ "$(ls -A full)" = old.png ]'
+
+for command in "--help" "--version" "check $sample" "render $sample -"; do
+  # shellcheck disable=SC2086
+  "$tool" $command >/dev/full 2>"$err"
+  status=$?
+  check "standard output failing for '${command%% *}' is an error (status $status)" \
+    '[ $status = 2 ] && says "standard output: No space left on device"'
+done
+
+# --- Images that lie about their size -------------------------------------
+be32() { printf "$(printf '\\x%02x' $(($1 >> 24 & 255)) $(($1 >> 16 & 255)) $(($1 >> 8 & 255)) $(($1 & 255)))"; }
+le32() { printf "$(printf '\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"; }
+le16() { printf "$(printf '\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)))"; }
+# pngchunk TYPE DATA-FILE: the chunk with its length and CRC-32 (gzip's
+# trailer holds the same CRC, little-endian).
+pngchunk() {
+  be32 "$(stat -c %s "$2")"
+  { printf '%s' "$1"; cat "$2"; } >chunk
+  cat chunk
+  be32 "$(gzip -c chunk | tail -c8 | head -c4 | od -An -tu4 | tr -d ' ')"
+}
+# pngbomb W H IDAT-FILE: an 8-bit RGB PNG header declaring W x H.
+pngbomb() {
+  { be32 "$1"; be32 "$2"; printf '\x08\x02\x00\x00\x00'; } >ihdr
+  printf '\x89PNG\r\n\x1a\n'
+  pngchunk IHDR ihdr
+  pngchunk IDAT "$3"
+  : >empty && pngchunk IEND empty
+}
+printf '\x78\x01\x01\x00\x00\xff\xff\x00\x00\x00\x01' >tiny.idat  # an empty zlib stream
+# 2 MB of the zlib stream of the first rows (stored blocks of zeros).
+{ printf '\x78\x01'; for _ in $(seq 32); do printf '\x00\xff\xff\x00\x00'; head -c 65535 /dev/zero; done; } >big.idat
+pngbomb 30000 30000 tiny.idat >bomb-30000.png
+pngbomb 60000 60000 tiny.idat >bomb-60000.png
+pngbomb 60000 12000 big.idat >bomb-60000x12000.png
+"$convert" -size 16x16 xc:gray small.jpg
+sof=$(LC_ALL=C grep -obUaP '\xff\xc0' small.jpg | head -n1 | cut -d: -f1)
+# GdkPixbuf itself turns down a BMP whose rows overflow an int, so a smaller
+# one (20000x20000, 1.2 GB) shows the tool's own limit too.
+for side in 20000 30000 60000; do
+  cp small.jpg "bomb-$side.jpg"
+  { printf "$(printf '\\x%02x' $((side >> 8)) $((side & 255)) $((side >> 8)) $((side & 255)))"; } |
+    dd of="bomb-$side.jpg" bs=1 seek=$((sof + 5)) conv=notrunc status=none
+  { printf 'BM'; le32 1000; le32 0; le32 54; le32 40; le32 "$side"; le32 "$side"; le16 1; le16 24
+    le32 0; le32 0; le32 2835; le32 2835; le32 0; le32 0; head -c 946 /dev/zero; } >"bomb-$side.bmp"
+done
+for bomb in bomb-30000.png bomb-60000.png bomb-60000x12000.png bomb-30000.jpg bomb-60000.jpg bomb-20000.bmp bomb-30000.bmp bomb-60000.bmp; do
+  peak make "$bomb" bomb.000
+  check "$bomb ($(stat -c %s "$bomb") bytes) is refused before decoding: status $status, peak $((peak / 1024)) MB" \
+    '[ $status = 2 ] && says "declares" && [ "$peak" -lt 51200 ] && [ ! -e bomb.000 ]'
+done
+"$convert" -size 8000x6000 gradient:'#203080-#e0a040' -quality 90 photo.jpg
+peak make photo.jpg photo.000
+check "a 48-megapixel JPEG is read at a reduced scale: status $status, peak $((peak / 1024)) MB" \
+  '[ $status = 0 ] && [ "$peak" -lt 307200 ]'
+
+mkdir alone && cp "$tool" alone/
+alone/af-zirud-picture make input.png alone.000 2>"$err"
+status=$?
+check "without its image reader module make says so (status $status)" \
+  '[ $status = 2 ] && says "input.png: cannot load the image reader: .*af-zirud-imageload.so" && [ ! -e alone.000 ]'
+
+# --- Inputs that are not images -------------------------------------------
+"$convert" -size 16x16 xc:navy small.bmp
+{ cat small.bmp; cat /dev/zero; } | timeout 60 "$tool" make /dev/stdin out.000 2>"$err"
+status=$?
+check "an endless source is cut off (status $status)" '[ $status = 2 ] && says "goes on past 1 GiB"'
+mkfifo in.fifo
+timeout 10 "$tool" make in.fifo out.000 2>"$err"
+status=$?
+check "a FIFO with no writer does not hang, and says so (status $status)" '[ $status = 2 ] && says "in.fifo: a named pipe"'
+mkdir folder
+run make folder out.000
+check "a directory is named as such (status $status)" '[ $status = 2 ] && says "folder: a directory"'
+run make nosuch.png out.000
+check "a missing file is named as such (status $status)" '[ $status = 2 ] && says "nosuch.png: No such file or directory"'
+echo "just words" >words.txt
+run make words.txt out.000
+check "an unknown format is named as such (status $status)" '[ $status = 2 ] && says "words.txt: not an image in a format"'
+check "and none of them left an output" '[ ! -e out.000 ]'
+
+for format in jpg png; do
+  "$convert" -seed 1 -size 400x300 plasma:fractal "noise.$format"
+  head -c $(($(stat -c %s "noise.$format") / 2)) "noise.$format" >"cut.$format"
+  run make "noise.$format" whole.000
+  check "a whole $format makes no warning" '[ $status = 0 ] && [ ! -s "$err" ]'
+  run make "cut.$format" cut.000
+  check "a $format cut short is said to be cut short, and still made (status $status)" \
+    '[ $status = 0 ] && says "cut.$format: warning: the image is cut short" && [ -s cut.000 ]'
+  rm -f cut.000
+done
+
+# --- Photographs ------------------------------------------------------------
+# 40x20: the left 10 columns blue, the rest red; EXIF orientation 6 says the
+# camera was turned, so the upright image is 20x40 with the blue on top.
+"$convert" -size 40x20 xc:red -fill blue -draw 'rectangle 0,0 9,19' plain.jpg
+{ head -c 2 plain.jpg
+  printf '\xff\xe1\x00\x22Exif\x00\x00MM\x00\x2a\x00\x00\x00\x08\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00'
+  tail -c +3 plain.jpg; } >turned.jpg
+"$tool" make turned.jpg turned.000 && "$tool" render turned.000 turned.png
+"$tool" make plain.jpg plain.000 && "$tool" render plain.000 plain.png
+check "EXIF orientation turns the photograph upright ($(colourat turned.png 320 30) on top, $(colourat turned.png 320 450) below)" \
+  '[ "$(colourat turned.png 320 30)" = "srgb(85,85,255)" ] && [ "$(colourat turned.png 320 450)" = "srgb(255,85,85)" ]'
+check "without it the image lies as stored (black above it: $(colourat plain.png 320 30))" \
+  '[ "$(colourat plain.png 320 30)" = "srgb(0,0,0)" ]'
+
+"$convert" -size 64x48 xc:navy -colorspace CMYK cmyk.jpg
+"$tool" make cmyk.jpg cmyk.000 && "$tool" render cmyk.000 cmyk.png
+check "a CMYK JPEG keeps its colours: navy is blue ($(colourat cmyk.png 320 240))" \
+  '[ "$(colourat cmyk.png 320 240)" = "srgb(0,0,170)" ]'
+
+# --- render reports what it read ------------------------------------------
+run render folder folder.png
+check "render of a directory fails with status 2 and writes nothing (status $status)" \
+  '[ $status = 2 ] && says "folder: Is a directory" && [ ! -e folder.png ]'
+run render /proc/self/mem mem.png
+check "render of a file whose reads fail (EIO) fails with status 2 and writes nothing (status $status)" \
+  '[ $status = 2 ] && says "Input/output error" && [ ! -e mem.png ]'
+
+summary tool

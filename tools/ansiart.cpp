@@ -1,0 +1,298 @@
+#include "tools/ansiart.h"
+
+#include <ansilove.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "platform/files.h"
+#include "platform/vga.h"
+#include "tools/artlayout.h"
+#include "tools/convert.h"
+#include "tools/png.h"
+#include "tools/sauce.h"
+
+namespace tools::ansiart {
+namespace {
+constexpr int screenwidth = platform::vga::width, screenheight = platform::vga::height;
+constexpr int defaultcolumns = 80;
+// libansilove refuses wider text.
+constexpr int widestcolumns = 4096;
+
+struct Named {
+  std::string_view name;
+  Format format;
+};
+constexpr std::array<Named, 10> formatnames{{{"ans", Format::ansi},
+                                              {"asc", Format::ansi},
+                                              {"nfo", Format::ansi},
+                                              {"diz", Format::ansi},
+                                              {"pcb", Format::pcboard},
+                                              {"bin", Format::binary},
+                                              {"xb", Format::xbin},
+                                              {"adf", Format::artworx},
+                                              {"idf", Format::icedraw},
+                                              {"tnd", Format::tundra}}};
+
+constexpr std::array<Font, 24> fonttable{{
+    {"80x25", ANSILOVE_FONT_CP437, 16, "IBM VGA", "IBM PC, code page 437, 8x16 (the default)"},
+    {"80x50", ANSILOVE_FONT_CP437_80x50, 8, "IBM VGA50", "IBM PC, code page 437, 8x8: 60 rows a screen"},
+    {"cp737", ANSILOVE_FONT_CP737, 16, "IBM VGA 737", "Greek"},
+    {"cp775", ANSILOVE_FONT_CP775, 16, "IBM VGA 775", "Baltic"},
+    {"cp850", ANSILOVE_FONT_CP850, 16, "IBM VGA 850", "Latin 1"},
+    {"cp852", ANSILOVE_FONT_CP852, 16, "IBM VGA 852", "Latin 2"},
+    {"cp855", ANSILOVE_FONT_CP855, 16, "IBM VGA 855", "Cyrillic"},
+    {"cp857", ANSILOVE_FONT_CP857, 16, "IBM VGA 857", "Turkish"},
+    {"cp860", ANSILOVE_FONT_CP860, 16, "IBM VGA 860", "Portuguese"},
+    {"cp861", ANSILOVE_FONT_CP861, 16, "IBM VGA 861", "Icelandic"},
+    {"cp862", ANSILOVE_FONT_CP862, 16, "IBM VGA 862", "Hebrew"},
+    {"cp863", ANSILOVE_FONT_CP863, 16, "IBM VGA 863", "French Canadian"},
+    {"cp865", ANSILOVE_FONT_CP865, 16, "IBM VGA 865", "Nordic"},
+    {"cp866", ANSILOVE_FONT_CP866, 16, "IBM VGA 866", "Russian"},
+    {"cp869", ANSILOVE_FONT_CP869, 16, "IBM VGA 869", "Greek"},
+    {"terminus", ANSILOVE_FONT_TERMINUS, 16, "", "Terminus, code page 437"},
+    {"microknight", ANSILOVE_FONT_MICROKNIGHT, 16, "Amiga MicroKnight", "Amiga MicroKnight"},
+    {"microknight+", ANSILOVE_FONT_MICROKNIGHT_PLUS, 16, "Amiga MicroKnight+", "Amiga MicroKnight, modified"},
+    {"mosoul", ANSILOVE_FONT_MOSOUL, 16, "Amiga mOsOul", "Amiga mO'sOul"},
+    {"pot-noodle", ANSILOVE_FONT_POT_NOODLE, 16, "Amiga P0T-NOoDLE", "Amiga P0T-NOoDLE"},
+    {"topaz", ANSILOVE_FONT_TOPAZ, 16, "Amiga Topaz 2", "Amiga Topaz, Kickstart 2.x"},
+    {"topaz+", ANSILOVE_FONT_TOPAZ_PLUS, 16, "Amiga Topaz 2+", "Amiga Topaz, Kickstart 2.x, modified"},
+    {"topaz500", ANSILOVE_FONT_TOPAZ500, 16, "Amiga Topaz 1", "Amiga Topaz, Kickstart 1.x"},
+    {"topaz500+", ANSILOVE_FONT_TOPAZ500_PLUS, 16, "Amiga Topaz 1+", "Amiga Topaz, Kickstart 1.x, modified"},
+}};
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The font a SAUCE TInfoS names; "IBM VGA 437" is the plain "IBM VGA".
+const Font* fontofsauce(std::string name) {
+  constexpr std::string_view pc = " 437";
+  if (name.size() > pc.size() && name.ends_with(pc)) name.resize(name.size() - pc.size());
+  for (const Font& f : fonttable)
+    if (*f.saucename != '\0' && name == f.saucename) return &f;
+  return nullptr;
+}
+
+struct Settings {
+  int columns = defaultcolumns;
+  int cellwidth = 8, cellheight = 16;
+  bool icecolours = false;
+  const Font* font = &fonttable[0];
+};
+
+// The request and the SAUCE record together: the command line's font wins
+// over the record's, and what the record cannot mean is said and set aside.
+Settings settle(const Request& request, const std::optional<sauce::Record>& record, std::span<const std::uint8_t> art,
+                std::vector<std::string>& notes) {
+  Settings s;
+  if (record) {
+    const int width = sauce::columns(*record);
+    if (width > widestcolumns)
+      notes.push_back("SAUCE gives a width of " + std::to_string(width) + " columns, more than libansilove's " +
+                      std::to_string(widestcolumns) + "; 80 are used");
+    else if (width > 0)
+      s.columns = width;
+    s.icecolours = sauce::icecolours(*record);
+    if (sauce::letterspacing(*record) == 9) s.cellwidth = 9;
+    if (sauce::hasansiflags(*record) && !record->fontname.empty() && request.font == nullptr) {
+      if (const Font* f = fontofsauce(record->fontname))
+        s.font = f;
+      else
+        notes.push_back("SAUCE names the font \"" + record->fontname + "\", which libansilove lacks; " +
+                        fonttable[0].saucename + " is used");
+    }
+  }
+  if (request.font != nullptr) s.font = request.font;
+  s.cellheight = s.font->cellheight;
+  const Header header = headerof(request.format, art);
+  if (header.columns > 0) s.columns = header.columns;
+  if (header.cellheight > 0) s.cellheight = header.cellheight;
+  if (header.cellheight > 0 && request.font != nullptr) notes.push_back("XBin, Artworx and iCE Draw art keep their own font; --font is not used");
+  return s;
+}
+
+using Renderer = int (*)(ansilove_ctx*, ansilove_options*);
+Renderer rendererof(Format format) {
+  switch (format) {
+    case Format::ansi: return ansilove_ansi;
+    case Format::pcboard: return ansilove_pcboard;
+    case Format::binary: return ansilove_binary;
+    case Format::xbin: return ansilove_xbin;
+    case Format::artworx: return ansilove_artworx;
+    case Format::icedraw: return ansilove_icedraw;
+    case Format::tundra: return ansilove_tundra;
+  }
+  return ansilove_ansi;
+}
+
+struct Context {
+  ansilove_ctx ctx{};
+  ~Context() { ansilove_clean(&ctx); }
+};
+
+// libansilove's PNG for the art, decoded.
+bool runlibansilove(Format format, std::span<const std::uint8_t> art, const Settings& s, Image& image,
+                    std::string& why) {
+  Context c;
+  ansilove_options options{};
+  if (ansilove_init(&c.ctx, &options) != 0) {
+    why = std::string("libansilove: ") + ansilove_error(&c.ctx);
+    return false;
+  }
+  // The art is ours, not a mapping of libansilove's: a zero map length keeps
+  // ansilove_clean from unmapping it.
+  c.ctx.buffer = const_cast<std::uint8_t*>(art.data());
+  c.ctx.length = art.size();
+  c.ctx.maplen = 0;
+  options.columns = static_cast<std::int16_t>(s.columns);
+  options.font = s.font->id;
+  options.bits = static_cast<std::uint8_t>(s.cellwidth);
+  options.icecolors = s.icecolours;
+  if (rendererof(format)(&c.ctx, &options) != 0) {
+    why = std::string("libansilove: ") + ansilove_error(&c.ctx);
+    return false;
+  }
+  return decodepng(c.ctx.png.buffer, static_cast<std::size_t>(c.ctx.png.length), image, why);
+}
+
+int paletteindex(const std::uint8_t* rgba) {
+  for (int i = 0; i < 16; ++i) {
+    const auto& c = platform::vga::palette[i];
+    if (c.r == rgba[0] && c.g == rgba[1] && c.b == rgba[2]) return i;
+  }
+  return -1;
+}
+
+// The screen's part of the rendered art, from text row `firstrow` down, on
+// black; each pixel in the 16 colours keeps its colour, any other (24-bit
+// colour) takes the nearest, dithered when asked.
+std::vector<std::uint8_t> toscreen(const Image& image, int top, bool dither) {
+  Image frame{screenwidth, screenheight, std::vector<std::uint8_t>(screenwidth * screenheight * 4, 0)};
+  for (std::size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 0xFF;
+  const int rows = std::min(screenheight, image.height - top), columns = std::min(screenwidth, image.width);
+  for (int y = 0; y < rows; ++y)
+    std::memcpy(&frame.rgba[static_cast<std::size_t>(y) * screenwidth * 4],
+                &image.rgba[(static_cast<std::size_t>(y + top) * image.width) * 4], static_cast<std::size_t>(columns) * 4);
+  std::vector<std::uint8_t> indices(screenwidth * screenheight);
+  bool exact = true;
+  for (std::size_t p = 0; p < indices.size(); ++p) {
+    const int i = paletteindex(&frame.rgba[p * 4]);
+    exact = exact && i >= 0;
+    indices[p] = static_cast<std::uint8_t>(std::max(i, 0));
+  }
+  if (exact) return indices;
+  std::vector<std::uint8_t> mapped = topicture(frame, dither);
+  for (std::size_t p = 0; p < indices.size(); ++p)
+    if (paletteindex(&frame.rgba[p * 4]) < 0) indices[p] = mapped[p];
+  return indices;
+}
+
+}  // namespace
+
+std::optional<Format> formatnamed(std::string_view name) {
+  const std::string wanted = lower(name);
+  for (const Named& n : formatnames)
+    if (n.name == wanted) return n.format;
+  return std::nullopt;
+}
+
+std::optional<Format> formatofpath(const std::string& path) {
+  const std::string extension = std::filesystem::path(path).extension().string();
+  if (extension.size() < 2) return std::nullopt;
+  return formatnamed(std::string_view(extension).substr(1));
+}
+
+std::span<const Font> fonts() { return fonttable; }
+
+const Font* fontnamed(std::string_view name) {
+  for (const Font& f : fonttable)
+    if (name == f.name) return &f;
+  return nullptr;
+}
+
+const char* libraryversion() { return ANSILOVE_VERSION; }
+
+bool render(std::span<const std::uint8_t> file, const Request& request, Picture& picture, std::string& why) {
+  const sauce::Split split = sauce::split(file.data(), file.size());
+  const std::span<const std::uint8_t> art = file.first(split.artlength);
+  picture.notes.clear();
+  const Settings s = settle(request, split.record, art, picture.notes);
+  const std::uint64_t rows = rowbound(request.format, art, s.columns);
+  if (rows * static_cast<std::uint64_t>(s.columns) > mostcells) {
+    why = "may draw up to " + std::to_string(rows) + " rows of " + std::to_string(s.columns) +
+          " columns, more than the " + std::to_string(mostcells) + " character cells this tool renders";
+    return false;
+  }
+  why = crashreason(request.format, art);
+  if (!why.empty()) return false;
+  Image image;
+  if (!runlibansilove(request.format, art, s, image, why)) return false;
+  const int textrows = image.height / s.cellheight, screenrows = screenheight / s.cellheight;
+  if (request.firstrow >= textrows && request.firstrow > 0) {
+    why = "the art has " + std::to_string(textrows) + " text rows (0 to " + std::to_string(textrows - 1) +
+          "); --row " + std::to_string(request.firstrow) + " is past them";
+    return false;
+  }
+  if (textrows > screenrows || request.firstrow > 0)
+    picture.notes.push_back(std::to_string(textrows) + " text rows; rows " + std::to_string(request.firstrow) + " to " +
+                            std::to_string(std::min(textrows, request.firstrow + screenrows) - 1) + " are shown");
+  if (image.width > screenwidth)
+    picture.notes.push_back(std::to_string(image.width) + " pixels wide (" + std::to_string(image.width / s.cellwidth) +
+                            " columns of " + std::to_string(s.cellwidth) + "); the " + std::to_string(screenwidth) +
+                            " at the left are shown");
+  picture.indices = toscreen(image, request.firstrow * s.cellheight, request.dither);
+  return true;
+}
+
+bool readfile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why) {
+  const std::string toolarge = "larger than " + std::to_string(largestfile >> 20) + " MiB, more than any text-mode artwork";
+  // Opened without waiting, so that a named pipe with no writer reads as empty.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform::openforreading(path.c_str()), std::fclose);
+  struct stat info {};
+  if (!in || fstat(fileno(in.get()), &info) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    why = "a directory, not art";
+    return false;
+  }
+  const bool regular = S_ISREG(info.st_mode);
+  if (regular && static_cast<std::uintmax_t>(info.st_size) > largestfile) {
+    why = toolarge;
+    return false;
+  }
+  // One byte past what is expected tells a file that grew, or a pipe too long.
+  bytes.resize(regular ? static_cast<std::size_t>(info.st_size) + 1 : largestfile + 1);
+  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), in.get());
+  if (std::ferror(in.get())) {
+    why = std::strerror(errno);
+    return false;
+  }
+  if (got > largestfile) {
+    why = toolarge;
+    return false;
+  }
+  if (regular && got > static_cast<std::size_t>(info.st_size)) {
+    why = "it grew while being read";
+    return false;
+  }
+  if (got == 0) {
+    why = S_ISFIFO(info.st_mode) ? "a named pipe that nothing was written to" : "an empty file";
+    return false;
+  }
+  bytes.resize(got);
+  return true;
+}
+
+}  // namespace tools::ansiart

@@ -1,0 +1,63 @@
+// Text-mode art (ANSI and the other formats of the art scene) rendered through
+// libansilove, the library the scene's archives render with, into the show's
+// 640x480 screen: 80 columns of 8-pixel characters by 30 rows of 16 pixels is
+// exactly that screen, in the same 16 colours.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tools::ansiart {
+
+enum class Format { ansi, pcboard, binary, xbin, artworx, icedraw, tundra };
+
+// A format by the name --format takes, which is also the file extension
+// (any case): ans, asc, nfo, diz (ANSI and plain text), pcb, bin, xb, adf,
+// idf, tnd.
+std::optional<Format> formatnamed(std::string_view name);
+std::optional<Format> formatofpath(const std::string& path);
+
+struct Font {
+  const char* name;         // as --font takes it (the ansilove program's names)
+  std::uint8_t id;          // libansilove's
+  int cellheight;           // pixels; every font is 8 wide
+  const char* saucename;    // TInfoS naming it, or ""
+  const char* description;
+};
+std::span<const Font> fonts();
+const Font* fontnamed(std::string_view name);
+
+struct Request {
+  Format format = Format::ansi;
+  const Font* font = nullptr;  // nullptr: the one SAUCE names, else IBM PC 8x16
+  int firstrow = 0;            // the first text row on the screen
+  bool dither = false;         // for colours outside the 16
+};
+
+struct Picture {
+  std::vector<std::uint8_t> indices;  // 640x480 colour indices
+  std::vector<std::string> notes;     // what the user should know: rows shown, width cut
+};
+
+// The most bytes read from an art file (a 500-row ANSI of dense colour is
+// about 250 KB), and the most character cells rendered: 80 columns of 4000
+// rows, a 41-megapixel image for libansilove, four bytes a pixel once decoded.
+constexpr std::size_t largestfile = 4u << 20;
+constexpr std::uint64_t mostcells = 80u * 4000u;
+
+// Renders a whole art file (SAUCE and all) to the screen; false with the
+// reason (libansilove's, or why the art was refused) in `why`.
+bool render(std::span<const std::uint8_t> file, const Request& request, Picture& picture, std::string& why);
+
+// Reads an art file, refusing one larger than `largestfile` before reading it.
+bool readfile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why);
+
+// The libansilove version this program was built with.
+const char* libraryversion();
+
+}  // namespace tools::ansiart

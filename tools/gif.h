@@ -1,0 +1,46 @@
+// The recorded screen as an animated GIF (giflib): the display's 16 colours as
+// the global palette, each frame only the rectangle that changed, its delay in
+// hundredths of a second kept in step with the show's clock.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/record.h"
+
+struct GifFileType;
+
+namespace tools {
+
+class GifWriter final : public record::Writer {
+ public:
+  // `loop`: the animation repeats forever (the NETSCAPE2.0 extension);
+  // without it, viewers play it once and stay on the last frame.
+  GifWriter(std::FILE* out, bool loop) : out_(out), loop_(loop) {}
+  ~GifWriter() override;
+  GifWriter(const GifWriter&) = delete;
+  GifWriter& operator=(const GifWriter&) = delete;
+
+  bool show(std::int64_t frame, const std::uint8_t* indices, std::string& why) override;
+  bool finish(std::int64_t frames, std::string& why) override;
+
+ private:
+  bool begin(std::string& why);
+  bool promote(std::string& why);
+  bool emit(const std::vector<std::uint8_t>& screen, std::int64_t delay, std::string& why);
+  bool putframe(int left, int top, int width, int height, std::int64_t delay, std::string& why);
+  bool failed(const char* what, std::string& why) const;
+
+  std::FILE* out_;
+  bool loop_;
+  GifFileType* gif_ = nullptr;
+  std::vector<std::uint8_t> canvas_;   // what a viewer shows after the frames written
+  std::vector<std::uint8_t> pending_;  // the next frame to write, from pendingat_
+  std::int64_t pendingat_ = 0;         // in hundredths of a second
+  std::vector<std::uint8_t> latest_;   // a later screen, within the shortest delay of pending_
+  bool haslatest_ = false;
+};
+
+}  // namespace tools

@@ -1,0 +1,21 @@
+// Output files written the way users expect of a command-line tool.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace tools {
+
+// Writes an output file the way users expect: "-" is standard output; a
+// device or FIFO is written directly; a symlink is followed and its target
+// replaced; a regular file is written to a short temporary name beside it,
+// flushed to disk and renamed over it, a new file getting 0666 less the
+// umask, a replaced one keeping its mode (and owner where allowed). `body`
+// writes the whole content to `out`; on any failure (body, write, flush,
+// close, rename) the old file stays as it was and `why` says what failed.
+bool writeoutput(const std::string& path,
+                 const std::function<bool(std::FILE* out, std::string& why)>& body,
+                 std::string& why);
+
+}  // namespace tools

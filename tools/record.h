@@ -1,0 +1,58 @@
+// Recording the show: its own stages run on a headless machine in virtual
+// time, and the screen as the display showed it is handed to a writer, frame
+// by frame of the VGA's 640x480 timing (59.94 Hz).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace tools::record {
+
+using platform::nanoseconds;
+
+// The dedication steps every 100 ms plus the wait for the next retrace: six
+// display frames (100.1 ms); 76 steps slide it in, 187 drop its characters.
+constexpr std::int64_t framesperstep = 6;
+constexpr std::int64_t cyclesteps = 263;
+// After the key the credits stand on the text screen this long.
+constexpr nanoseconds textscreentime = 3 * platform::second;
+// Without --seconds a recording ends at the latest this long after its start
+// (or the key), so that a picture that never stops painting (a FIFO,
+// /dev/zero) still makes a finite recording.
+constexpr nanoseconds longestrun = 60 * platform::second;
+
+struct Options {
+  bool loop = false;     // one dedication cycle over the finished picture, to loop
+  nanoseconds stop = -1; // show time at which the recording ends; -1: the default length
+  nanoseconds key = -1;  // show time at which a key is pressed; -1: none
+};
+
+// Where the frames go. Frames are counted from the recording's first;
+// frame n starts framestart(n) after it.
+class Writer {
+ public:
+  virtual ~Writer() = default;
+  // The screen, 640x480 colour indices, shown from frame `frame` until the
+  // next call; frames only grow.
+  virtual bool show(std::int64_t frame, const std::uint8_t* indices, std::string& why) = 0;
+  // The recording is `frames` frames long.
+  virtual bool finish(std::int64_t frames, std::string& why) = 0;
+};
+
+// When display frame n begins: its first visible dot, n x 800 x 525 dots of
+// the 25.175 MHz clock in.
+nanoseconds framestart(std::int64_t frame);
+
+enum class Outcome { recorded, badpicture, writerfailed };
+// Runs the show on `picture` and hands `writer` the screen whenever the
+// display's picture changes; on failure `why` says what went wrong.
+Outcome record(const std::string& picture, const Options& options, Writer& writer, std::string& why);
+
+// The 720x400 text screen as a 4:3 monitor shows it in 640x480: the ninth
+// column of each 9-dot cell dropped (blank for every glyph we draw), and every
+// fifth row shown twice (400 rows stretched to 480).
+void textscreenat640x480(const std::uint8_t* text, std::uint8_t* screen);
+
+}  // namespace tools::record

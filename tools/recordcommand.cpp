@@ -1,0 +1,100 @@
+#include "tools/recordcommand.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "tools/gif.h"
+#include "tools/outputfile.h"
+#include "tools/record.h"
+#include "tools/y4m.h"
+
+namespace tools {
+
+const char recordusage[] = "       af-zirud-picture record [--loop] [--seconds S] [--key S] PICTURE OUTPUT\n";
+const char recordhelp[] =
+    "  record   runs the show on PICTURE faster than real time and writes what the\n"
+    "           screen shows, frame by frame: OUTPUT.gif is an animated GIF,\n"
+    "           OUTPUT.y4m or - a YUV4MPEG2 video stream (for ffmpeg and the like).\n"
+    "           By default the painting and one cycle of the dedication; --loop\n"
+    "           only the cycle over the finished picture, looping seamlessly;\n"
+    "           --seconds S stops after S seconds of show time; --key S presses a\n"
+    "           key at S seconds and ends on the credits for three seconds.\n";
+
+namespace {
+constexpr double longestseconds = 24 * 60 * 60;
+
+int fail(const std::string& what, const std::string& why) {
+  std::cerr << "af-zirud-picture: " << what << ": " << why << "\n";
+  return 2;
+}
+
+bool endswith(const std::string& name, const char* suffix) {
+  const std::string tail(suffix);
+  if (name.size() < tail.size()) return false;
+  for (std::size_t i = 0; i < tail.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(name[name.size() - tail.size() + i])) != tail[i]) return false;
+  return true;
+}
+
+// Seconds of show time, as nanoseconds; -1 when `text` is not such a number.
+record::nanoseconds showtime(const std::string& text) {
+  char* end = nullptr;
+  const double seconds = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !std::isfinite(seconds) || seconds < 0 || seconds > longestseconds) return -1;
+  return std::llround(seconds * 1e9);
+}
+
+enum class Format { unknown, gif, y4m };
+Format formatof(const std::string& output) {
+  if (endswith(output, ".gif")) return Format::gif;
+  if (output == "-" || endswith(output, ".y4m")) return Format::y4m;
+  return Format::unknown;
+}
+}  // namespace
+
+int recordcommand(std::vector<std::string> args) {
+  record::Options options;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--loop") {
+      options.loop = true;
+    } else if (arg == "--seconds" || arg == "--key") {
+      const record::nanoseconds at = i + 1 < args.size() ? showtime(args[++i]) : -1;
+      if (at < 0 || (arg == "--seconds" && at == 0))
+        return fail(arg, "wants a number of seconds of show time, up to a day");
+      (arg == "--seconds" ? options.stop : options.key) = at;
+    } else {
+      names.push_back(arg);
+    }
+  }
+  if (names.size() != 2) return fail("record", std::string("wants PICTURE and OUTPUT\n\nUsage:") + (recordusage + 6));
+  if (options.loop && (options.stop >= 0 || options.key >= 0))
+    return fail("--loop", "is one whole dedication cycle: it takes no --seconds or --key");
+  const std::string& picture = names[0];
+  const std::string& output = names[1];
+  const Format format = formatof(output);
+  if (format == Format::unknown)
+    return fail(output, "unknown format: the output is .gif (an animated GIF), or .y4m or - (a YUV4MPEG2 stream)");
+
+  bool badpicture = false;
+  std::string why;
+  const bool written = writeoutput(
+      output,
+      [&](std::FILE* out, std::string& reason) {
+        std::unique_ptr<record::Writer> writer;
+        if (format == Format::gif) writer = std::make_unique<GifWriter>(out, options.loop);
+        else writer = std::make_unique<Y4mWriter>(out);
+        const record::Outcome outcome = record::record(picture, options, *writer, reason);
+        badpicture = outcome == record::Outcome::badpicture;
+        return outcome == record::Outcome::recorded;
+      },
+      why);
+  if (written) return 0;
+  return fail(badpicture ? picture : output == "-" ? "standard output" : output, why);
+}
+
+}  // namespace tools
