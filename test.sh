@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit tests, tool interop with netpbm
 # and ImageMagick, and the end-to-end tests of the real program under Xvfb;
+# the web page in headless Chromium;
 # then a minute of fuzzing the picture decoder, and the same suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 #   ./test.sh          all of it
@@ -16,6 +17,12 @@ cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$here/build" -j"$jobs"
 ctest --test-dir "$here/build" --output-on-failure -j"$jobs"
 [ "${1:-}" = quick ] && exit 0
+
+echo "== The web page in headless Chromium"
+ensure_packages chromium
+"$here/web.sh" "$here/build-web/page" >/dev/null
+node "$here/tests/web/page.test.js" "$here/build-web/page" "$here/build/tools/af-zirud-picture" \
+  "$here/tests/golden/textscreen.png"
 
 echo "== Fuzzing the picture decoder"
 "$here/scripts/fuzz.sh" 60

@@ -85,3 +85,4 @@ EOT
 "$here/bench/render.sh" "$build"
 "$here/bench/ansi.sh" "$build"
 "$here/bench/record.sh" "$build/tools/af-zirud-picture" "$here/samples/af-zirud.000"
+"$here/bench/web.sh" "$seconds"

@@ -21,3 +21,7 @@ build_packages+=(libgdk-pixbuf-2.0-dev libpng-dev)
 build_packages+=(libansilove-dev)
 # Recording the show as an animated GIF.
 build_packages+=(libgif-dev)
+
+# What building the web page needs (web.sh); npm comes with it where Node.js
+# does not bring its own.
+web_packages=(emscripten node-acorn)

@@ -1,0 +1,239 @@
+#include "platform/hosts/browser.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/conio.h"
+#include "platform/hosts/browserpage.h"
+#include "platform/hosts/keymap.h"
+#include "platform/machine.h"
+#include "platform/textmode.h"
+
+namespace platform {
+namespace {
+
+// Longer behind than this (a hidden tab, whose timers the browser slows to
+// one a second) and the host takes up time from now instead of rushing
+// through the frames it missed.
+constexpr double stalllimitms = 100;
+constexpr int lightgrey = 7;
+// The key code and its text, as the page's script writes them for afz_key:
+// KeyboardEvent.code names are short ASCII, a key's text one character.
+constexpr int keyfield = 32;
+
+using Rgba = std::array<std::uint8_t, 4>;
+
+std::array<Rgba, 16> rgbapalette() {
+  std::array<Rgba, 16> rgba{};
+  for (int i = 0; i < 16; ++i) rgba[i] = {vga::palette[i].r, vga::palette[i].g, vga::palette[i].b, 0xFF};
+  return rgba;
+}
+
+class BrowserHost final : public Host {
+ public:
+  void attach(Machine& machine) { machine_ = &machine; }
+
+  bool opendisplay(std::string&) override {
+    graphics_ = true;
+    based_ = false;
+    return true;
+  }
+  void closedisplay() override {
+    graphics_ = false;
+    textsince_ = emscripten_get_now();
+  }
+  void sync(Machine& machine) override {
+    present(machine);
+    pace(machine.clock.now());
+  }
+  void poll(Machine&) override {}
+  void waitforkey(Machine& machine) override {
+    // Time goes on a frame at a time, the thread the browser's between frames.
+    machine.clock.advanceto(nextvretrace(machine.clock.now()));
+  }
+  ConsoleSink& terminal() override { return sink_; }
+  int terminalrows() const override { return text::defaultrows; }
+  std::uint8_t startattribute() const override { return text::lightgreyonblack; }
+
+  // A key from the page; true when the show took it (the page then stops the
+  // browser's own action for it).
+  bool key(const char* code, const char* text, keymap::Modifiers modifiers);
+  void click();
+  // The program has ended: the text screen stays, blinking, and keys are the page's again.
+  [[noreturn]] void showtextforever();
+
+  char keybuffer[2 * keyfield] = {};
+
+ private:
+  void present(Machine& machine);
+  void presenttext(const Console& console);
+  void show(const std::uint8_t* indices, int width, int height, int firstrow, int lastrow);
+  void pace(nanoseconds now);
+
+  Machine* machine_ = nullptr;
+  ConsoleSink sink_;
+  const std::array<Rgba, 16> palette_ = rgbapalette();
+  std::vector<Rgba> rgba_ = std::vector<Rgba>(std::max(vga::width * vga::height, textmode::width * textmode::height));
+  // What the canvas shows (width x height indices), and the text screen as drawn next.
+  std::vector<std::uint8_t> shown_, textnext_;
+  int shownwidth_ = 0;
+  bool graphics_ = false, ended_ = false, based_ = false;
+  double textsince_ = 0;                // page time (ms) at which the text mode was set
+  double basereal_ = 0;                 // page time (ms) at which emulated time basetime_ is due
+  nanoseconds basetime_ = 0;
+};
+
+// Only the box of pixels that differ from what the canvas shows is sent, and
+// nothing when none do: the model's changed rows hold more than what changed
+// (the dedication's band is cleared and redrawn, mostly with the same pixels;
+// a text screen is drawn whole for a cursor blink of one cell).
+void BrowserHost::show(const std::uint8_t* indices, int width, int height, int firstrow, int lastrow) {
+  const auto size = static_cast<std::size_t>(width * height);
+  const bool resized = shownwidth_ != width || shown_.size() != size;
+  if (resized) {
+    shown_.assign(size, 0);  // a canvas given a new size is black
+    shownwidth_ = width;
+  }
+  int left = width, right = -1, top = -1, bottom = -1;
+  for (int y = firstrow; y <= lastrow; ++y) {
+    const std::uint8_t *now = indices + y * width, *was = shown_.data() + y * width;
+    int x0 = 0, x1 = width - 1;
+    while (x0 < width && now[x0] == was[x0]) ++x0;
+    if (x0 == width) continue;
+    while (now[x1] == was[x1]) --x1;
+    left = std::min(left, x0);
+    right = std::max(right, x1);
+    if (top < 0) top = y;
+    bottom = y;
+    std::copy(now + x0, now + x1 + 1, shown_.begin() + y * width + x0);
+  }
+  if (top < 0) {
+    if (resized) afz_present(rgba_[0].data(), width, height, 0, 0, 0, 0);
+    return;
+  }
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) rgba_[y * width + x] = palette_[indices[y * width + x] & 0x0F];
+  afz_present(rgba_[0].data(), width, height, left, top, right - left + 1, bottom - top + 1);
+}
+
+void BrowserHost::present(Machine& machine) {
+  if (!graphics_) return presenttext(machine.console);
+  Vga& vga = machine.vga;
+  const Vga::Rows rows = vga.changedrows();
+  if (rows.empty()) return;
+  show(vga.scanout(), vga::width, vga::height, rows.first, rows.last);
+}
+
+void BrowserHost::presenttext(const Console& console) {
+  const double elapsedms = emscripten_get_now() - textsince_;
+  textnext_.resize(textmode::width * textmode::height);
+  textmode::draw(console, static_cast<nanoseconds>(elapsedms * millisecond), textnext_.data());
+  show(textnext_.data(), textmode::width, textmode::height, 0, textmode::height - 1);
+}
+
+void BrowserHost::pace(nanoseconds now) {
+  const double real = emscripten_get_now();
+  const auto due = [&] { return basereal_ + static_cast<double>(now - basetime_) / millisecond; };
+  if (!based_ || real - due() > stalllimitms) {
+    basereal_ = real;
+    basetime_ = now;
+    based_ = true;
+  }
+  // Even when behind, the thread goes back to the browser once a frame: only
+  // then does the canvas show what was put on it, and keys come in.
+  const double left = due() - real;
+  emscripten_sleep(left > 0 ? static_cast<unsigned>(left) : 0);
+}
+
+bool BrowserHost::key(const char* code, const char* text, keymap::Modifiers modifiers) {
+  if (ended_ || machine_ == nullptr) return false;
+  const keymap::Press press = keymap::keydown(keymap::domkey(code), modifiers);
+  Keyboard& keyboard = machine_->keyboard;
+  switch (press.action) {
+    case keymap::Action::keystroke: keyboard.press(press.key); return true;
+    case keymap::Action::text:
+      // A key whose text is not one character (a dead key, an IME's) types nothing yet.
+      if (text[0] == '\0') return false;
+      keyboard.press({keymap::textbyte(text), press.key.scan});
+      return true;
+    case keymap::Action::brk: keyboard.pressbreak(); return true;
+    case keymap::Action::fullscreen: afz_togglefullscreen(); return true;
+    case keymap::Action::none: return false;
+  }
+  return false;
+}
+
+// A click or a tap stands for Enter, so that a phone can end the show.
+void BrowserHost::click() {
+  constexpr Keystroke enter{13, 0x1C};
+  if (!ended_ && machine_ != nullptr) machine_->keyboard.press(enter);
+}
+
+void BrowserHost::showtextforever() {
+  ended_ = true;
+  std::string words;
+  for (int row = 0; row < machine_->console.rows(); ++row) {
+    std::string line = machine_->console.rowtext(row);
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (!line.empty()) words += line + "\n";
+  }
+  afz_settext(words.c_str());
+  for (;;) {
+    presenttext(machine_->console);
+    const double elapsedms = emscripten_get_now() - textsince_;
+    const auto elapsed = static_cast<nanoseconds>(elapsedms * millisecond);
+    const double waitms = static_cast<double>(textmode::nextchange(elapsed) - elapsed) / millisecond;
+    emscripten_sleep(static_cast<unsigned>(std::ceil(std::max(waitms, 1.0))));
+  }
+}
+
+BrowserHost* page = nullptr;
+
+// Why the picture is missing or cut short, said under the credits.
+void notepicture() {
+  char note[256] = {};
+  afz_picturenote(note, sizeof note);
+  if (note[0] == '\0') return;
+  textcolor(lightgrey);
+  cputs(note);
+}
+
+}  // namespace
+
+void runinbrowser(int (*program)(), const char* label) {
+  afz_setlabel(label);
+  static BrowserHost host;
+  static Machine machine(host);
+  static CurrentMachine current(machine);
+  host.attach(machine);
+  page = &host;
+  try {
+    program();
+  } catch (const ProgramEnd&) {
+  }
+  // Ended in graphics (a break): the screen goes back to text, as DOS's does.
+  machine.graphics.close();
+  notepicture();
+  host.showtextforever();
+}
+
+}  // namespace platform
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE char* afz_keybuffer() { return platform::page ? platform::page->keybuffer : nullptr; }
+
+EMSCRIPTEN_KEEPALIVE int afz_key(int shift, int ctrl, int alt) {
+  using platform::keyfield;
+  char* buffer = platform::page->keybuffer;
+  buffer[keyfield - 1] = buffer[2 * keyfield - 1] = '\0';
+  return platform::page->key(buffer, buffer + keyfield, {shift != 0, ctrl != 0, alt != 0}) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void afz_click() { platform::page->click(); }
+}

@@ -1,0 +1,18 @@
+// The browser host: the machine's screen on the page's canvas, its keyboard
+// from the page's key events, its time paced against the page's clock.
+//
+// The page has one thread, shared with the browser. Every wait of the show
+// (the retrace poll, `delay`, `getch`) becomes a sleep that hands the thread
+// back (emscripten_sleep under ASYNCIFY); key events come in between, from the
+// page's script, straight into the keyboard buffer.
+#pragma once
+
+namespace platform {
+
+// Runs `program` on a machine shown on the page's canvas, `label` being the
+// canvas's accessible name. When the program has ended the canvas keeps
+// showing the text screen, cursor blinking, for as long as the page lives; the
+// page then takes no more keys.
+void runinbrowser(int (*program)(), const char* label);
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+// Debian's chromium driven by playwright-core, with nothing downloaded, and
+// the page's static server; both are ended by their pids.
+'use strict';
+const {spawn} = require('child_process');
+const readline = require('readline');
+const {chromium} = require('playwright-core');
+
+const executablePath = '/usr/lib/chromium/chromium';
+
+// The server on ROOT; resolves to {url, pid, stop}.
+function startserver(root) {
+  const child = spawn(process.execPath, [`${__dirname}/server.js`, root], {stdio: ['ignore', 'pipe', 'inherit']});
+  return new Promise((resolve, reject) => {
+    child.on('error', reject);
+    child.on('exit', (code) => reject(new Error(`the server ended (${code}) before it listened`)));
+    readline.createInterface({input: child.stdout}).once('line', (line) => {
+      const port = /^port (\d+)$/.exec(line);
+      if (!port) return reject(new Error(`the server said "${line}"`));
+      resolve({url: `http://127.0.0.1:${port[1]}`, pid: child.pid, stop: () => end(child)});
+    });
+  });
+}
+
+// Ends a process we started, by its pid, unless it has ended already (its
+// pid may then be another's).
+function end(child) {
+  if (child.exitCode === null && child.signalCode === null) child.kill();
+}
+
+// A headless browser of its own, with a fresh profile that playwright makes
+// and removes; resolves to {browser, pid, stop}.
+async function startbrowser() {
+  const args = ['--disable-background-networking', '--disable-component-update', '--no-first-run'];
+  // Chromium's sandbox refuses to run as root; as anyone else it stays on.
+  if (process.getuid() === 0) args.push('--no-sandbox');
+  const server = await chromium.launchServer({executablePath, args, headless: true});
+  const child = server.process();
+  const browser = await chromium.connect(server.wsEndpoint());
+  const stop = async () => {
+    await browser.close().catch(() => {});
+    await server.close().catch(() => {});
+    end(child);
+  };
+  return {browser, pid: child.pid, stop};
+}
+
+module.exports = {startserver, startbrowser};
