@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -30,6 +31,21 @@ constexpr auto pumpinterval = std::chrono::seconds(10);
 bool isnodisplay(const char* driver) {
   return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
+
+bool displaynamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return true;
+  return false;
+}
+
+// An X server that is busy accepting other clients may reset a new connection
+// or refuse it with EAGAIN (seen with Xvfb in about 2% of connections while
+// other programs connect at the same moment); Xlib does not try again, and
+// SDL then falls back to its invisible offscreen driver. With a display
+// named, the connection is tried again a few times before that counts as no
+// display: 10, 20, 40, 80 and 160 ms apart, about a third of a second in all.
+constexpr int connectattempts = 6;
+constexpr Uint32 firstretryms = 10;
 
 timespec totimespec(nanoseconds ns) {
   return {static_cast<time_t>(ns / second), static_cast<long>(ns % second)};
@@ -60,8 +76,15 @@ bool WindowHost::opendisplay(std::string& why) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
-  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* driver = nullptr;
+  for (int attempt = 1;; ++attempt) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
+    driver = SDL_GetCurrentVideoDriver();
+    if (!isnodisplay(driver) || !displaynamed() || attempt == connectattempts) break;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    checksignal();
+    SDL_Delay(firstretryms << (attempt - 1));
+  }
   if (isnodisplay(driver))
     return fail(std::string("no display found (SDL video driver '") + (driver ? driver : "none") + "')");
   SDL_Rect usable{0, 0, vga::width, vga::height};
