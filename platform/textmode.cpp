@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/textfont.h"
+#include "platform/vga.h"
 
 namespace platform::textmode {
 namespace {
@@ -48,6 +49,10 @@ constexpr int cursorfirstline = 0x0D, cursorlastline = 0x0E;
 
 constexpr int shownrows = height / cellheight;  // 25
 constexpr std::uint8_t blinkbit = 0x80;
+// On the 4:3 tube a cell's glyph dots take the graphics' 8 pixels: 80 of them
+// are the 640 columns, the blank ninth dot left out.
+constexpr int shownglyphdots = cellwidth - 1;
+static_assert(width / cellwidth * shownglyphdots == vga::width);
 
 std::int64_t framesat(nanoseconds t) { return periodsat(t, nsperframenum, nsperframeden); }
 nanoseconds timeofframe(std::int64_t frames) { return timeofperiod(frames, nsperframenum, nsperframeden); }
@@ -113,6 +118,21 @@ nanoseconds nextchange(nanoseconds elapsed) {
   if (elapsed < 0) return 0;
   const std::int64_t toggles = framesat(elapsed) / cursorblinkframes + 1;
   return timeofframe(toggles * cursorblinkframes);
+}
+
+
+int lineat(int y, int scale) { return y * height / (vga::height * scale); }
+
+int dotat(int x, int scale) {
+  const int cellpixels = shownglyphdots * scale;
+  return x / cellpixels * cellwidth + x % cellpixels / scale;
+}
+
+void at640x480(const std::uint8_t* dots, std::uint8_t* screen) {
+  for (int y = 0; y < vga::height; ++y) {
+    const std::uint8_t* line = dots + static_cast<std::size_t>(lineat(y, 1)) * width;
+    for (int x = 0; x < vga::width; ++x) *screen++ = line[dotat(x, 1)];
+  }
 }
 
 }  // namespace platform::textmode

@@ -77,7 +77,7 @@ HostScreens capture(const std::string& picture, nanoseconds key) {
   out.ended = pc.machine.clock.now();
   Screen text(textmode::width * textmode::height);
   textmode::draw(pc.machine.console, 0, text.data());
-  record::textscreenat640x480(text.data(), out.credits.data());
+  platform::textmode::at640x480(text.data(), out.credits.data());
   return out;
 }
 
@@ -295,7 +295,7 @@ TEST(RecordText, DropsTheNinthColumnAndShowsEveryFifthRowTwice) {
   for (int y = 0; y < 400; ++y)
     for (int x = 0; x < 720; ++x) text[y * 720 + x] = static_cast<std::uint8_t>(x % 9 * 16 + y % 16);
   Screen screen(640 * 480, 0xFF);
-  record::textscreenat640x480(text.data(), screen.data());
+  platform::textmode::at640x480(text.data(), screen.data());
   struct Case { int x, y, fromx, fromy; };
   for (const Case c : {Case{0, 0, 0, 0}, {7, 0, 7, 0}, {8, 0, 9, 0}, {639, 0, 718, 0}, {0, 1, 0, 0}, {0, 2, 0, 1},
                        {0, 5, 0, 4}, {0, 6, 0, 5}, {0, 7, 0, 5}, {0, 479, 0, 399}, {100, 300, 112, 250}})

@@ -9,8 +9,8 @@
 
 namespace {
 using namespace platform;
-using textscreen::dotat;
-using textscreen::lineat;
+using textmode::dotat;
+using textmode::lineat;
 
 constexpr int scales[] = {1, 2, 3, 5};
 

@@ -143,7 +143,7 @@ bool Recording::textscreen() {
   for (std::int64_t frame = textstart_; frame < end();) {
     const nanoseconds elapsed = framestart(frame) - modeset;
     textmode::draw(pc_.machine.console, elapsed, text.data());
-    textscreenat640x480(text.data(), screen.data());
+    textmode::at640x480(text.data(), screen.data());
     if (!hand(frame, screen.data())) return false;
     frame = std::max(frame + 1, firstframefrom(modeset + textmode::nextchange(elapsed)));
   }
@@ -205,17 +205,6 @@ nanoseconds framestart(std::int64_t frame) { return timeofdot(frame * display::d
 
 Outcome record(const std::string& picture, const Options& options, Writer& writer, std::string& why) {
   return Recording(options, writer).run(picture, why);
-}
-
-void textscreenat640x480(const std::uint8_t* text, std::uint8_t* screen) {
-  static_assert(textmode::width / textmode::cellwidth * (textmode::cellwidth - 1) == vga::width);
-  static_assert(vga::height * 5 == textmode::height * 6);
-  for (int y = 0; y < vga::height; ++y) {
-    const std::uint8_t* from = text + y * textmode::height / vga::height * textmode::width;
-    std::uint8_t* to = screen + y * vga::width;
-    for (int x = 0; x < textmode::width; ++x)
-      if (x % textmode::cellwidth != textmode::cellwidth - 1) *to++ = from[x];
-  }
 }
 
 }  // namespace tools::record

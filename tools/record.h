@@ -50,9 +50,4 @@ enum class Outcome { recorded, badpicture, writerfailed };
 // display's picture changes; on failure `why` says what went wrong.
 Outcome record(const std::string& picture, const Options& options, Writer& writer, std::string& why);
 
-// The 720x400 text screen as a 4:3 monitor shows it in 640x480: the ninth
-// column of each 9-dot cell dropped (blank for every glyph we draw), and every
-// fifth row shown twice (400 rows stretched to 480).
-void textscreenat640x480(const std::uint8_t* text, std::uint8_t* screen);
-
 }  // namespace tools::record

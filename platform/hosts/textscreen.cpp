@@ -7,15 +7,8 @@
 
 namespace platform::textscreen {
 namespace {
-constexpr int glyphdots = 8;  // the dots of a cell that are shown
+constexpr int glyphdots = textmode::cellwidth - 1;  // the dots of a cell that are shown
 }  // namespace
-
-int lineat(int y, int scale) { return y * textmode::height / (vga::height * scale); }
-
-int dotat(int x, int scale) {
-  const int cellpixels = glyphdots * scale;
-  return x / cellpixels * textmode::cellwidth + x % cellpixels / scale;
-}
 
 void drawlines(const std::uint8_t* dots, int first, int last, const std::array<std::uint32_t, 16>& colours,
                std::uint32_t* pixels, int pitchpixels, int windowwidth, int windowheight, const Viewport& view,
@@ -30,7 +23,7 @@ void drawlines(const std::uint8_t* dots, int first, int last, const std::array<s
   rect[0] = x0, rect[1] = y0, rect[2] = std::max(0, x1 - x0), rect[3] = std::max(0, y1 - y0);
   int previous = -1;
   for (int wy = y0; wy < y1; ++wy) {
-    const int line = lineat(wy - view.y, s);
+    const int line = textmode::lineat(wy - view.y, s);
     std::uint32_t* out = pixels + static_cast<std::size_t>(wy) * pitchpixels;
     if (line == previous) {  // a repeat of the window row above
       std::copy(out - pitchpixels + x0, out - pitchpixels + x1, out + x0);
@@ -41,7 +34,7 @@ void drawlines(const std::uint8_t* dots, int first, int last, const std::array<s
     // Stepped through cell, dot and repeat, as dotat counts them, without its
     // divisions for every pixel.
     const int from = x0 - view.x;
-    int dot = dotat(from, s), shown = dot % textmode::cellwidth, repeat = from % s;
+    int dot = textmode::dotat(from, s), shown = dot % textmode::cellwidth, repeat = from % s;
     for (int wx = x0; wx < x1; ++wx) {
       out[wx] = colours[row[dot] & 0x0F];
       if (++repeat < s) continue;

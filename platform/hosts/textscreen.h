@@ -3,16 +3,7 @@
 // text screen takes the graphics' place at the same size, letterboxed alike
 // (the Viewport of fitscreen).
 //
-// For a viewport at graphics scale s (640s x 480s window pixels):
-// - Across, 80 cells fill 640s pixels, 8s a cell. The glyph's eight dots keep
-//   the whole-number scale s, so their edges stay sharp, and the cell's ninth
-//   dot is the one left out: the VGA fills it with the background for every
-//   glyph we draw (only the line-drawing codes 0xC0-0xDF repeat their eighth
-//   dot there), so all it loses is one of the cursor's nine dots.
-// - Down, 400 lines fill 480s rows, 1.2 s rows a line: viewport row y shows
-//   line y * 400 / (480 s), so each line is repeated the same number of times
-//   or one more, spread evenly down the screen (at scale 1 every fifth line
-//   is shown twice, at scale 5 each one six times).
+// (The mapping of dots onto the viewport: textmode::lineat and dotat.)
 #pragma once
 
 #include <array>
@@ -24,11 +15,6 @@
 #include "platform/hosts/scaler.h"
 
 namespace platform::textscreen {
-
-// The text line shown on row `y` of the viewport, and the dot of its line
-// shown in column `x` (0 <= y < 480 s, 0 <= x < 640 s).
-int lineat(int y, int scale);
-int dotat(int x, int scale);
 
 // Lines [first, last] of the 720x400 dots drawn into 32-bit window pixels, as
 // drawrows draws the graphics' rows; their rectangle, clipped to the window,

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/hosts/screenshot.h"
 #include "platform/hosts/signals.h"
@@ -159,10 +160,14 @@ void WindowHost::handle(const SDL_Event& event, Keyboard& keyboard) {
     case SDL_KEYDOWN: {
       // Print Screen saves what the window shows and is no keystroke.
       if (event.key.keysym.scancode == SDL_SCANCODE_PRINTSCREEN) {
-        if (showingtext_ && textscreen_.dots() != nullptr)
-          screenshot::printscreen(textscreen_.dots(), textmode::width, textmode::height);
-        else if (shown_ != nullptr)
+        if (showingtext_ && textscreen_.dots() != nullptr) {
+          // The text screen as it stands on the tube, in the graphics' 640x480.
+          std::vector<std::uint8_t> screen(vga::width * vga::height);
+          textmode::at640x480(textscreen_.dots(), screen.data());
+          screenshot::printscreen(screen.data(), vga::width, vga::height);
+        } else if (shown_ != nullptr) {
           screenshot::printscreen(shown_, vga::width, vga::height);
+        }
         break;
       }
       const keymap::Press press = keymap::keydown(event.key.keysym);

@@ -51,6 +51,28 @@ xdotool key space
 waitfor "$pid" 5
 check "a key still ends the show with status 0" '[ "$status" = 0 ]'
 
+# With no terminal the text screen stays in the window after the show:
+# Print Screen saves it as it stands on the 4:3 screen, the credits in dark
+# grey, in the graphics' 640x480.
+(cd "$work/show" && HOME="$home" XDG_CONFIG_HOME="" exec "$show" </dev/null >out 2>err) &
+pid=$!
+track "$pid"
+window=$(windowof "$pid" 10)
+xdotool windowfocus --sync "$window"
+sleep 1.2
+xdotool key space
+sleep 0.5
+xdotool key Print
+for _ in $(seq 100); do [ "$(saved)" -ge 1 ] && break; sleep 0.05; done
+text="$home/Shots/$(ls -t "$home/Shots" | head -n1)"
+check "on the text screen Print Screen saves a 640x480 picture" \
+  '[ "$(saved)" -eq 1 ] && [ "$(identify -format "%w %h" "$text")" = "640 480" ]'
+check "of the credits in dark grey on black" '[ "$(colours "$text" 640x40+0+0)" = "#000000 #555555 " ]'
+check "and the text screen stays until a key" 'kill -0 "$pid" 2>/dev/null'
+xdotool key space
+waitfor "$pid" 5
+check "which ends it with the run's status 0" '[ "$status" = 0 ]'
+
 # A pictures folder the user may not write to: one line says why, and the
 # show goes on. Run as another user, since root may write anywhere.
 chmod 755 "$work"
