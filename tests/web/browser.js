@@ -33,7 +33,9 @@ async function startbrowser() {
   const args = ['--disable-background-networking', '--disable-component-update', '--no-first-run'];
   // Chromium's sandbox refuses to run as root; as anyone else it stays on.
   if (process.getuid() === 0) args.push('--no-sandbox');
-  const server = await chromium.launchServer({executablePath, args, headless: true});
+  // The driver's socket on the loopback address itself: a bare system may have
+  // no name for it.
+  const server = await chromium.launchServer({executablePath, args, headless: true, host: '127.0.0.1'});
   const child = server.process();
   const browser = await chromium.connect(server.wsEndpoint());
   const stop = async () => {
