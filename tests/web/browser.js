@@ -37,7 +37,15 @@ async function startbrowser() {
   // no name for it.
   const server = await chromium.launchServer({executablePath, args, headless: true, host: '127.0.0.1'});
   const child = server.process();
-  const browser = await chromium.connect(server.wsEndpoint());
+  let browser;
+  try {
+    browser = await chromium.connect(server.wsEndpoint());
+  } catch (error) {
+    // A browser we cannot drive must not outlive the test (nor keep it waiting).
+    await server.close().catch(() => {});
+    end(child);
+    throw error;
+  }
   const stop = async () => {
     await browser.close().catch(() => {});
     await server.close().catch(() => {});

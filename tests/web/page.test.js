@@ -324,5 +324,6 @@ async function cases(browser, base) {
     fs.rmSync(site, {recursive: true, force: true});
   }
   console.log(`web: ${passed} passed, ${failed} failed`);
-  process.exitCode = failed === 0 ? 0 : 1;
+  // Nothing left running may hold the run open once the verdict is out.
+  process.exit(failed === 0 ? 0 : 1);
 })();
