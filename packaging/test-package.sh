@@ -27,6 +27,10 @@ done
 check "af-zirud-picture --version runs from the installed files" \
   '"$root/usr/bin/af-zirud-picture" --version | grep -q "^af-zirud-picture [0-9]"'
 desktop="$root/usr/share/applications/af-zirud.desktop"
+# make reads images through a module it finds relative to the installed program.
+check "af-zirud-picture make reads an image from the installed files" \
+  '"$root/usr/bin/af-zirud-picture" make "$root/usr/share/icons/hicolor/128x128/apps/af-zirud.png" "$work/icon.000" &&
+   "$root/usr/bin/af-zirud-picture" check "$work/icon.000" >/dev/null'
 check "the desktop entry starts the show in the sample's folder" \
   'grep -qx "Exec=af-zirud" "$desktop" && grep -qx "Path=/usr/share/af-zirud" "$desktop"'
 # The desktop entry's command line, in its folder, with no display to open.
