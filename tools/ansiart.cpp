@@ -14,6 +14,7 @@
 
 #include "platform/files.h"
 #include "platform/vga.h"
+#include "tools/ansilove.h"
 #include "tools/artlayout.h"
 #include "tools/convert.h"
 #include "tools/png.h"
@@ -121,48 +122,11 @@ Settings settle(const Request& request, const std::optional<sauce::Record>& reco
   return s;
 }
 
-using Renderer = int (*)(ansilove_ctx*, ansilove_options*);
-Renderer rendererof(Format format) {
-  switch (format) {
-    case Format::ansi: return ansilove_ansi;
-    case Format::pcboard: return ansilove_pcboard;
-    case Format::binary: return ansilove_binary;
-    case Format::xbin: return ansilove_xbin;
-    case Format::artworx: return ansilove_artworx;
-    case Format::icedraw: return ansilove_icedraw;
-    case Format::tundra: return ansilove_tundra;
-  }
-  return ansilove_ansi;
-}
-
-struct Context {
-  ansilove_ctx ctx{};
-  ~Context() { ansilove_clean(&ctx); }
-};
-
 // libansilove's PNG for the art, decoded.
-bool runlibansilove(Format format, std::span<const std::uint8_t> art, const Settings& s, Image& image,
-                    std::string& why) {
-  Context c;
-  ansilove_options options{};
-  if (ansilove_init(&c.ctx, &options) != 0) {
-    why = std::string("libansilove: ") + ansilove_error(&c.ctx);
-    return false;
-  }
-  // The art is ours, not a mapping of libansilove's: a zero map length keeps
-  // ansilove_clean from unmapping it.
-  c.ctx.buffer = const_cast<std::uint8_t*>(art.data());
-  c.ctx.length = art.size();
-  c.ctx.maplen = 0;
-  options.columns = static_cast<std::int16_t>(s.columns);
-  options.font = s.font->id;
-  options.bits = static_cast<std::uint8_t>(s.cellwidth);
-  options.icecolors = s.icecolours;
-  if (rendererof(format)(&c.ctx, &options) != 0) {
-    why = std::string("libansilove: ") + ansilove_error(&c.ctx);
-    return false;
-  }
-  return decodepng(c.ctx.png.buffer, static_cast<std::size_t>(c.ctx.png.length), image, why);
+bool renderart(Format format, std::span<const std::uint8_t> art, const Settings& s, Image& image, std::string& why) {
+  const LibraryOptions options{s.columns, s.font->id, s.cellwidth, s.icecolours};
+  std::vector<std::uint8_t> png;
+  return runlibansilove(format, art, options, png, why) && decodepng(png.data(), png.size(), image, why);
 }
 
 int paletteindex(const std::uint8_t* rgba) {
@@ -236,7 +200,7 @@ bool render(std::span<const std::uint8_t> file, const Request& request, Picture&
   why = crashreason(request.format, art);
   if (!why.empty()) return false;
   Image image;
-  if (!runlibansilove(request.format, art, s, image, why)) return false;
+  if (!renderart(request.format, art, s, image, why)) return false;
   const int textrows = image.height / s.cellheight, screenrows = screenheight / s.cellheight;
   if (request.firstrow >= textrows && request.firstrow > 0) {
     why = "the art has " + std::to_string(textrows) + " text rows (0 to " + std::to_string(textrows - 1) +

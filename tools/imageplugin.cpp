@@ -6,7 +6,7 @@
 
 namespace tools {
 
-bool loadimagefromplugin(const std::string& path, Image& image, std::string& warning, std::string& why) {
+void* pluginentry(const char* name, std::string& why) {
   std::error_code unknown;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", unknown).parent_path();
   std::string failure;
@@ -16,13 +16,16 @@ bool loadimagefromplugin(const std::string& path, Image& image, std::string& war
       failure = ::dlerror();
       continue;
     }
-    // Left loaded: the image it gives lives on in the caller.
-    const auto load = reinterpret_cast<LoadImage>(::dlsym(module, imagepluginentry));
-    if (load != nullptr) return load(path, image, warning, why);
-    failure = place.string() + " has no " + imagepluginentry;
+    if (void* entry = ::dlsym(module, name)) return entry;
+    failure = place.string() + " has no " + name;
   }
   why = "cannot load the image reader: " + failure;
-  return false;
+  return nullptr;
+}
+
+bool loadimagefromplugin(const std::string& path, Image& image, std::string& warning, std::string& why) {
+  const auto load = reinterpret_cast<LoadImage>(pluginentry(imagepluginentry, why));
+  return load != nullptr && load(path, image, warning, why);
 }
 
 }  // namespace tools

@@ -1,6 +1,7 @@
-// The image reader's module: loadimage under a name that dlsym finds.
+// The module's entries, under names that dlsym finds.
 #include <type_traits>
 
+#include "tools/ansilove.h"
 #include "tools/imageload.h"
 #include "tools/imageplugin.h"
 
@@ -8,3 +9,10 @@ extern "C" bool afz_loadimage(const std::string& path, tools::Image& image, std:
   return tools::loadimage(path, image, warning, why);
 }
 static_assert(std::is_same_v<decltype(&afz_loadimage), tools::LoadImage>);
+
+extern "C" bool afz_runansilove(tools::ansiart::Format format, std::span<const std::uint8_t> art,
+                                const tools::ansiart::LibraryOptions& options, std::vector<std::uint8_t>& png,
+                                std::string& why) {
+  return tools::ansiart::runlibansilove(format, art, options, png, why);
+}
+static_assert(std::is_same_v<decltype(&afz_runansilove), tools::RunAnsilove>);
