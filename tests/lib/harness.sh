@@ -11,6 +11,11 @@ showerr=""
 harness_init() {
   work="$(mktemp -d)"
   trap harness_cleanup EXIT
+  # Ended by a signal (a timeout, Ctrl+C), the harness still ends what it
+  # started: exiting runs the EXIT trap.
+  trap 'exit 129' HUP
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
 }
 
 harness_cleanup() {
