@@ -18,11 +18,13 @@ harness_init() {
   trap 'exit 143' TERM
 }
 
+# Under `set -e` a failing command here would end the clean-up early, and
+# with the caller's status lost: what has ended already is no failure.
 harness_cleanup() {
   local p
-  for p in "${started[@]}"; do kill "$p" 2>/dev/null; done
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  [ -n "$work" ] && rm -rf "$work"
+  for p in "${started[@]}"; do kill "$p" 2>/dev/null || true; done
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+  if [ -n "$work" ]; then rm -rf "$work"; fi
 }
 
 # Remembers a pid to end at exit, should the test not have ended it.
