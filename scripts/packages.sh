@@ -1,5 +1,9 @@
 # Installs missing Debian packages: ensure_packages NAME...
-# Uses apt-get, through sudo when not root.
+# Uses apt-get, through sudo when not root. While another install holds the
+# package manager's locks, it waits for them (up to apt_lock_wait seconds)
+# instead of failing at once.
+apt_lock_wait=180
+
 ensure_packages() {
   local missing=()
   for p in "$@"; do
@@ -9,8 +13,27 @@ ensure_packages() {
   echo "Installing: ${missing[*]}" >&2
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+  apt_update "${sudo[@]}"
+  # The install's dpkg locks: apt itself waits for them.
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    -o DPkg::Lock::Timeout="$apt_lock_wait" "${missing[@]}" >&2
+}
+
+# apt-get update gives up at once when the package lists' lock is held (apt's
+# lock timeout covers only dpkg's locks), so it is tried again while that lock
+# is what stopped it: apt_update [sudo]
+apt_update() {
+  local deadline=$((SECONDS + apt_lock_wait)) said="" err
+  until err=$(LC_ALL=C "$@" apt-get update -qq 2>&1); do
+    if ! grep -q 'Could not get lock' <<<"$err" || [ "$SECONDS" -ge "$deadline" ]; then
+      printf '%s\n' "$err" >&2
+      return 1
+    fi
+    [ -n "$said" ] || echo "Waiting for another package install to let go of apt's lists..." >&2
+    said=1
+    sleep 3
+  done
+  [ -z "$err" ] || printf '%s\n' "$err" >&2
 }
 
 # What building the show and its tools needs.
@@ -22,6 +45,7 @@ build_packages+=(libansilove-dev)
 # Recording the show as an animated GIF.
 build_packages+=(libgif-dev)
 
-# What building the web page needs (web.sh); npm comes with it where Node.js
-# does not bring its own.
-web_packages=(emscripten node-acorn)
+# What building the web page needs (web.sh): emscripten and the build tool its
+# CMake files are made for; npm (with the certificates to reach its registry)
+# for the Closure compiler, where Node.js does not bring its own npm.
+web_packages=(emscripten node-acorn cmake make ca-certificates)
