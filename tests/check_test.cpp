@@ -115,6 +115,11 @@ TEST(Check, TellsWhatWouldShowOtherwiseThanMeant) {
        {"cover 301 of 480 rows; the rows below stay black, and the palette block shows as a strip of stray pixels"}},
       {"colours above 15", sound + Bytes{0x1F, 0xC1, 0xF0, 0xC0 | 38, 1} + runsof40(15) + fullrows(479),
        {"2 code(s) give colour values above 15 (the first at (0, 0), value 31)"}},
+      // 16 is the first value the show's four bits cannot hold; 15 the last they can.
+      {"colour 16, as a pixel and as a run", sound + Bytes{0x10, 0xC2, 0x10, 0xC0 | 37, 2} + runsof40(15) + fullrows(479),
+       {"2 code(s) give colour values above 15 (the first at (0, 0), value 16)"}},
+      {"colour 15, as a pixel and as a run", sound + Bytes{0x0F, 0xC2, 0x0F, 0xC0 | 37, 2} + runsof40(15) + fullrows(479),
+       {}},
       {"colours above 15 only in a palette block below the screen", sound + fullrows(480) + Bytes{0x0C} + Bytes(768, 0xAA),
        {}, {"palette block follows"}},
       {"a run across a row end", sound + Bytes{0xC0 | 39, 1} + fullrows(480),
