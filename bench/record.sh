@@ -5,6 +5,7 @@
 # median of RUNS (default 5) by wall time, against the show's own length; the
 # GIF's size, by default and with --loop; the YUV4MPEG2 stream's rate.
 set -euo pipefail
+. "$(dirname "$0")/../scripts/packages.sh" && ensure_packages imagemagick bc
 tool="$(realpath "$1")" picture="$(realpath "$2")" runs="${3:-5}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

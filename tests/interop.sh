@@ -6,6 +6,7 @@
 #    of the show's render.
 #   interop.sh AF-ZIRUD-PICTURE SAMPLE-PNG
 set -uo pipefail
+. "$(dirname "$0")/lib/harness.sh" && needs /usr/bin/convert compare pcxtoppm ppmtopcx
 tool="$(realpath "$1")" golden="$(realpath "$2")"
 convert=/usr/bin/convert
 work="$(mktemp -d)"

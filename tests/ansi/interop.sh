@@ -10,6 +10,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/../lib/harness.sh"
 tool="$(realpath "$1")" makefixtures="$(realpath "$2")" screencompare="$(realpath "$3")"
 harness_init
+needs ansilove
 cd "$work"
 showerr="$work/stderr.txt"
 

@@ -11,6 +11,7 @@ sample="$(realpath "$5")"
 . "$(dirname "$0")/../lib/harness.sh"
 convert=/usr/bin/convert  # ImageMagick itself, whatever else is on PATH
 harness_init
+needs Xvfb xdotool /usr/bin/convert import compare identify
 startxvfb
 
 credits="$work/credits.txt"

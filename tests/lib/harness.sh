@@ -43,6 +43,25 @@ startxvfb() {
   export DISPLAY=":$(head -n1 "$work/displayfd")"
 }
 
+# needs PROGRAM...: a test that compares with programs nobody here wrote ends
+# at once as a failure, in one line naming what is missing, rather than
+# failing somewhere inside. ./test.sh installs them all.
+needs() {
+  local p name missing=()
+  for p in "$@"; do
+    command -v "$p" >/dev/null && continue
+    name="${p##*/}"
+    case "$name" in
+      convert | compare | identify | import) name="$name (imagemagick)" ;;
+      pnm* | ppm* | pcx*) name="$name (netpbm)" ;;
+    esac
+    missing+=("$name")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "FAIL: $(basename "$0") needs ${missing[*]}: not installed here (./test.sh installs them)"
+  exit 1
+}
+
 ok() { passed=$((passed + 1)); echo "PASS: $1"; }
 bad() {
   failed=$((failed + 1))

@@ -8,6 +8,7 @@ set -uo pipefail
 show="$(realpath "$1")" tool="$(realpath "$2")" sample="$(realpath "$3")" withpty="$(realpath "$4")"
 . "$(dirname "$0")/../lib/harness.sh"
 harness_init
+needs identify convert compare
 startxvfb
 same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
 

@@ -7,6 +7,7 @@ set -uo pipefail
 tool="$(realpath "$1")" sample="$(realpath "$2")"
 . "$(dirname "$0")/../lib/harness.sh"
 harness_init
+needs ffmpeg ffprobe identify convert compare
 cd "$work"
 showerr="$work/stderr"
 run() { "$tool" record "$@" 2>"$showerr"; }

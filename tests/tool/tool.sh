@@ -9,6 +9,7 @@ tool="$(realpath "$1")" sample="$(realpath "$2")"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$here/tests/lib/harness.sh"
 harness_init
+needs /usr/bin/convert
 convert=/usr/bin/convert  # the real ImageMagick, whatever else PATH holds
 cd "$work"
 err="$work/stderr"

@@ -3,9 +3,25 @@
 'use strict';
 const {spawn} = require('child_process');
 const readline = require('readline');
-const {chromium} = require('playwright-core');
+const fs = require('fs');
+const path = require('path');
 
 const executablePath = '/usr/lib/chromium/chromium';
+
+// Without the browser or its driver a test fails at once, in one line naming
+// what is missing (./test.sh installs both), rather than somewhere inside.
+const missing = [];
+if (!fs.existsSync(executablePath)) missing.push('chromium');
+try {
+  require.resolve('playwright-core');
+} catch {
+  missing.push('playwright-core (npm ci)');
+}
+if (missing.length > 0) {
+  console.log(`FAIL: ${path.basename(process.argv[1])} needs ${missing.join(' ')}: not installed here (./test.sh installs them)`);
+  process.exit(1);
+}
+const {chromium} = require('playwright-core');
 
 // The server on ROOT; resolves to {url, pid, stop}.
 function startserver(root) {
