@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit tests, tool interop with netpbm
 # and ImageMagick, and the end-to-end tests of the real program under Xvfb;
-# the web page in headless Chromium;
+# the web page in headless Chromium; the Windows program under Wine;
 # then a minute of fuzzing the picture decoder, and the same suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 #   ./test.sh          all of it
@@ -23,6 +23,11 @@ ensure_packages chromium
 "$here/web.sh" "$here/build-web/page" >/dev/null
 node "$here/tests/web/page.test.js" "$here/build-web/page" "$here/build/tools/af-zirud-picture" \
   "$here/tests/golden/textscreen.png"
+
+echo "== The Windows program under Wine"
+ensure_packages wine wine64 xvfb xauth xdotool imagemagick bc
+"$here/windows.sh" "$here/build-windows/out" >/dev/null
+"$here/tests/windows/wine.sh" "$here/build-windows/out" "$here/build/tools/af-zirud-picture" "$here/samples/af-zirud.000"
 
 echo "== Fuzzing the picture decoder"
 "$here/scripts/fuzz.sh" 60

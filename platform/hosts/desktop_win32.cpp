@@ -1,0 +1,36 @@
+// The desktop entry on Windows: the one place where the Windows host meets
+// the machine. As on Linux, the program's text goes to the console it was
+// started from; with none (started from Explorer) its text screen stays in
+// the window until dismissed.
+#include "platform/hosts/desktop.h"
+#include "platform/hosts/win32host.h"
+#include "platform/hosts/win32signals.h"
+#include "platform/machine.h"
+
+namespace platform {
+
+int runondesktop(int (*program)(), PresentObserver observer) {
+  const bool fromconsole = win32::attachparentconsole();
+  win32::signals::install();
+  win32::ConsoleOutput terminal;
+  int status;
+  {
+    Win32Host host(terminal, !fromconsole);
+    host.onpresent(std::move(observer));
+    Machine machine(host);
+    CurrentMachine current(machine);
+    try {
+      status = program();
+      // What the run wrote is out before the screen waits for its reader.
+      terminal.finish();
+      host.showtextuntildismissed(machine);
+    } catch (const ProgramEnd& end) {
+      status = end.status;
+    }
+  }
+  terminal.finish();
+  win32::signals::finished();
+  return status;
+}
+
+}  // namespace platform

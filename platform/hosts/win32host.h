@@ -1,0 +1,77 @@
+// The Windows host: the machine's screen in a GDI window (win32window), its
+// keys from the window's messages, its time paced on a high-resolution
+// waitable timer (win32timer), its text on the console it was started from
+// or in standard output's file or pipe (win32console).
+//
+// Started with no console (from Explorer), leaving graphics keeps the window
+// and shows the text screen in it, as the PC's one monitor did; after the run
+// it stays there until a key or a close.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "platform/host.h"
+#include "platform/hosts/presents.h"
+#include "platform/hosts/textscreen.h"
+#include "platform/hosts/win32console.h"
+#include "platform/hosts/win32timer.h"
+#include "platform/hosts/win32window.h"
+
+namespace platform {
+
+class Console;
+class Keyboard;
+
+class Win32Host final : public Host {
+ public:
+  using steadyclock = std::chrono::steady_clock;
+
+  Win32Host(win32::ConsoleOutput& terminal, bool textinwindow) : terminal_(terminal), textinwindow_(textinwindow) {}
+
+  void onpresent(PresentObserver observer) { observer_ = std::move(observer); }
+
+  bool opendisplay(std::string& why) override;
+  void closedisplay() override;
+  void sync(Machine& machine) override;
+  void poll(Machine& machine) override;
+  void waitforkey(Machine& machine) override;
+  ConsoleSink& terminal() override { return terminal_; }
+  int terminalrows() const override { return terminal_.rows(); }
+  std::uint8_t startattribute() const override { return text::lightgreyonblack; }
+
+  // After the run: while the window shows the text screen, keeps it there,
+  // blinking, until a key or a close. A console event ends it with a ProgramEnd.
+  void showtextuntildismissed(Machine& machine);
+
+ private:
+  void takeinput(Keyboard& keyboard);
+  void waituntil(steadyclock::time_point deadline, Keyboard& keyboard);
+  void present(Machine& machine);
+  void presenttext(const Console& console);
+  void pace(Machine& machine);
+  void savescreen() const;
+  void checksignal() const;
+  void checkending() const;
+  nanoseconds textelapsed() const;
+
+  win32::ConsoleOutput& terminal_;
+  const bool textinwindow_;
+  win32::Window window_;
+  win32::Timer timer_;
+  PresentObserver observer_;
+  const std::uint8_t* shown_ = nullptr;  // the screen last presented, held by the VGA model
+  bool repaint_ = true;
+  bool closed_ = false;
+  // The text screen in the window: since when, and a key pressed on it.
+  bool showingtext_ = false;
+  steadyclock::time_point textsince_;
+  textscreen::Screen textscreen_;
+  bool textkey_ = false;
+  // Real time at which emulated time `basetime_` was (or will be) reached.
+  steadyclock::time_point basereal_;
+  nanoseconds basetime_ = 0;
+  bool based_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The Windows program under Wine on Xvfb: its window, its pixels against the
+# picture tool's rendering, the dedication's steps, the credits and the exit
+# statuses, and the frame times its host measures.
+#   wine.sh OUTDIR AF-ZIRUD-PICTURE SAMPLE
+# OUTDIR holds af-zirud.exe and af-zirud-frametimes.exe (windows.sh).
+set -uo pipefail
+exe="$(realpath "$1")/af-zirud.exe" timed="$(realpath "$1")/af-zirud-frametimes.exe"
+tool="$(realpath "$2")" sample="$(realpath "$3")"
+. "$(dirname "$0")/../lib/harness.sh"
+convert=/usr/bin/convert  # ImageMagick itself, whatever else is on PATH
+harness_init
+startxvfb
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineserver=/usr/lib/wine/wineserver
+
+# A fresh prefix, bounded: Wine makes it at the first start.
+t0=$(now)
+timeout 90 wine wineboot -i >"$work/wineboot.log" 2>&1
+check "a Wine prefix is made (in $(since "$t0")s)" '[ -d "$WINEPREFIX/drive_c/windows" ]'
+
+credits="$work/credits.txt"
+{
+  printf '%-80s\r\n' "Artwork: Nova R [eLM]"
+  printf '%-80s\r\n' "Coding: Zorv [Drem]"
+  printf '%80s\r\n' "" ""
+} >"$credits"
+
+# Starts program $2 in directory $1 with output in $1/out and $1/err; sets
+# pid, window and the seconds the window took to appear. Wine's windows carry
+# no pid of the program, so it is found by its title.
+start() {
+  local dir="$1" program="$2"
+  shift 2
+  local t0; t0=$(now)
+  (cd "$dir" && exec wine "$program" "$@" </dev/null >out 2>err) &
+  pid=$!
+  track "$pid"
+  showerr="$dir/err"
+  window=""
+  for _ in $(seq 500); do
+    window=$(xdotool search --onlyvisible --name '^af-zirud$' 2>/dev/null | head -n1)
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.02
+  done
+  appeared=$(since "$t0")
+}
+key() { xdotool key --window "$window" "$@" 2>/dev/null; }
+shot() { screenshot "$window" "$1"; }
+# The x of the leftmost white pixel in the dedication's rows, or -1.
+textleft() {
+  "$convert" "$1" -crop 640x8+0+460 +repage txt:- | awk -F'[,:]' '/#FFFFFF/ { if (min == "" || $1 < min) min = $1 } END { print (min == "" ? -1 : min) }'
+}
+
+# --- The whole show with the sample picture, started with no console (as
+# from Explorer): the window, the picture, the scroll, the text screen.
+mkdir "$work/show" && cp "$sample" "$work/show/af-zirud.000"
+"$tool" render "$sample" "$work/expected.png"
+"$convert" "$work/expected.png" -crop 640x456+0+0 +repage "$work/expected-top.png"
+start "$work/show" "$exe"
+check "the window appears (after ${appeared}s)" '[ -n "$window" ]'
+sleep 1.6  # the picture paints in about a second
+shot "$work/painted.png"
+size=$(identify -format '%wx%h' "$work/painted.png" 2>/dev/null)
+"$convert" "$work/painted.png" -crop 640x456+0+0 +repage "$work/painted-top.png"
+differ=$(compare -metric AE "$work/painted-top.png" "$work/expected-top.png" null: 2>&1)
+check "a ${size} client area shows the painted picture (pixels differing: $differ)" \
+  '[ "$size" = 640x480 ] && [ "$differ" = 0 ]'
+
+key shift
+sleep 0.3
+check "Shift alone does not end the show" 'kill -0 $pid 2>/dev/null'
+shot "$work/a.png"; ta=$(now)
+sleep 1.5
+shot "$work/b.png"; tb=$(now)
+xa=$(textleft "$work/a.png") xb=$(textleft "$work/b.png")
+moved=$(( (xa - xb) / 8 ))
+expected=$(echo "($tb - $ta) / 0.1001" | bc -l | cut -d. -f1)
+check "the dedication slides a column a step ($moved columns in ${expected}-ish steps, x $xa to $xb)" \
+  '[ "$xa" -gt 0 ] && [ "$xb" -ge 0 ] && [ $moved -ge $((expected - 3)) ] && [ $moved -le $((expected + 3)) ]'
+
+key a
+sleep 0.5
+check "with no console a key leaves graphics and the show waits" 'kill -0 $pid 2>/dev/null'
+shot "$work/text.png"
+credit=$(colours "$work/text.png" 640x39+0+0) below=$(colours "$work/text.png" 640x364+0+116)
+check "the text screen shows the credits in dark grey ($credit) and blank rows below ($below)" \
+  '[ "$credit" = "#000000 #555555 " ] && [ "$below" = "#000000 " ]'
+check "the credits are on standard output already, a CR LF line each" 'cmp -s "$work/show/out" "$credits"'
+key space
+waitfor "$pid" 5
+check "a second key ends it with status 0 (status $status)" '[ "$status" = 0 ]'
+check "nothing on standard error" '[ ! -s "$work/show/err" ]'
+
+# --- Ctrl+C in the window is a break.
+start "$work/show" "$exe"
+sleep 0.5
+key ctrl+c
+waitfor "$pid" 5
+check "Ctrl+C ends it with status 130 (status $status)" '[ "$status" = 130 ]'
+
+# --- No picture file: the show runs, then says why and fails.
+mkdir "$work/empty"
+start "$work/empty" "$exe"
+sleep 0.5
+key Return
+sleep 0.5
+key Return
+waitfor "$pid" 5
+check "a missing picture gives status 1 (status $status)" '[ "$status" = 1 ]'
+check "and standard error names the file and the reason" \
+  'grep -qx "af-zirud: cannot open the picture file \"af-zirud.000\": No such file or directory" <(tr -d "\r" <"$work/empty/err")'
+
+# --- The frame times as the host measures them: the picture's presents a
+# frame apart, the dedication's a step (six frames) apart.
+start "$work/show" "$timed" 'C:\frametimes.txt'
+sleep 4
+key Return
+sleep 0.3
+key Return
+waitfor "$pid" 5
+times="$WINEPREFIX/drive_c/frametimes.txt"
+check "the timed run ends with status 0 (status $status)" '[ "$status" = 0 ] && [ -s "$times" ]'
+stats() {  # intervals between graphics presents in [from, to) seconds: count, median, p95, max (ms)
+  tr -d '\r' <"$times" | awk -v from="$1" -v to="$2" '$2 == "g" { if (n++ && $1 >= from && $1 < to) print ($1 - last) * 1000; last = $1 }' |
+    sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "%d %.2f %.2f %.2f", NR, v[int((NR + 1) / 2)], v[int(NR * 0.95 + 0.5)], v[NR] }'
+}
+read -r pn pmed p95 pmax <<<"$(stats 0.1 0.9)"
+read -r sn smed s95 smax <<<"$(stats 1.5 3.5)"
+echo "frame times: painting $pn presents, median $pmed ms, p95 $p95, max $pmax (a frame is 16.68 ms);" \
+  "scrolling $sn presents, median $smed ms, p95 $s95, max $smax (a step is 100.10 ms)"
+check "painting presents a frame apart (median $pmed ms)" \
+  '[ -n "$pmed" ] && [ "$(echo "$pmed > 15.7 && $pmed < 17.7" | bc)" = 1 ]'
+check "scrolling presents a step apart (median $smed ms, max $smax)" \
+  '[ -n "$smed" ] && [ "$(echo "$smed > 99 && $smed < 101.2 && $smax < 130" | bc)" = 1 ]'
+
+"$wineserver" -k 2>/dev/null
+summary wine
