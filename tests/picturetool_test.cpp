@@ -11,10 +11,10 @@
 #include <random>
 #include <set>
 
+#include "io/outputfile.h"
 #include "tests/support/rig.h"
 #include "tools/convert.h"
 #include "tools/imageload.h"
-#include "tools/outputfile.h"
 #include "tools/pcx.h"
 #include "tools/png.h"
 #include "tools/render.h"
@@ -118,7 +118,7 @@ Bytes readall(const std::filesystem::path& path) {
 }
 
 bool writebytes(const std::string& path, const Bytes& bytes, std::string& why) {
-  return tools::writeoutput(path, [&](std::FILE* out, std::string& reason) {
+  return io::writeoutput(path, [&](std::FILE* out, std::string& reason) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size()) return true;
     reason = std::strerror(errno);
     return false;
@@ -136,7 +136,7 @@ TEST(OutputFile, ReplacesWholeOrNotAtAll) {
   testing_support::ScratchDirectory scratch;
   scratch.write("old.000", {1, 2, 3});
   std::string why;
-  const bool failed = tools::writeoutput("old.000", [](std::FILE* out, std::string& reason) {
+  const bool failed = io::writeoutput("old.000", [](std::FILE* out, std::string& reason) {
     std::fputs("half", out);
     reason = "the body gave up";
     return false;
@@ -207,7 +207,7 @@ TEST(OutputFile, RefusesWhatCannotBeWritten) {
 std::string pngfile(const Bytes& indices, int width, int height) {
   const std::string path = writetemp({});
   std::string why;
-  EXPECT_TRUE(tools::writeoutput(path, [&](std::FILE* out, std::string& reason) {
+  EXPECT_TRUE(io::writeoutput(path, [&](std::FILE* out, std::string& reason) {
     return tools::writepalettepng(out, indices.data(), width, height, reason);
   }, why)) << why;
   return path;

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "io/outputfile.h"
 #include "platform/vga.h"
 #include "tools/ansiart.h"
 #include "tools/check.h"
 #include "tools/convert.h"
 #include "tools/imageplugin.h"
-#include "tools/outputfile.h"
 #include "tools/pcx.h"
-#include "tools/recordcommand.h"
 #include "tools/png.h"
+#include "tools/recordcommand.h"
 #include "tools/render.h"
 
 #ifndef AFZ_VERSION
@@ -65,7 +65,7 @@ struct MakeOptions {
 int writepicture(const std::string& output, const std::vector<std::uint8_t>& indices) {
   const std::vector<std::uint8_t> file = tools::pcx::encode(indices);
   std::string why;
-  const bool written = tools::writeoutput(
+  const bool written = io::writeoutput(
       output,
       [&](std::FILE* out, std::string& reason) {
         if (std::fwrite(file.data(), 1, file.size(), out) == file.size()) return true;
@@ -150,7 +150,7 @@ int render(const std::string& picture, const std::string& output) {
   const auto screen = tools::renderpicture(picture);
   if (!screen) return fail(picture, std::strerror(errno));
   std::string why;
-  const bool written = tools::writeoutput(
+  const bool written = io::writeoutput(
       output,
       [&](std::FILE* out, std::string& reason) {
         return tools::writepalettepng(out, screen->data(), platform::vga::width, platform::vga::height, reason);

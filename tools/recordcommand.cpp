@@ -6,8 +6,8 @@
 #include <iostream>
 #include <memory>
 
+#include "io/outputfile.h"
 #include "tools/gif.h"
-#include "tools/outputfile.h"
 #include "tools/record.h"
 #include "tools/y4m.h"
 
@@ -82,7 +82,7 @@ int recordcommand(std::vector<std::string> args) {
 
   bool badpicture = false;
   std::string why;
-  const bool written = writeoutput(
+  const bool written = io::writeoutput(
       output,
       [&](std::FILE* out, std::string& reason) {
         std::unique_ptr<record::Writer> writer;
