@@ -196,10 +196,22 @@ bool closestandardoutput() {
   return std::fclose(stdout) == 0 && flushed && streamed;
 }
 
+// Whether a failed command has already said that standard output failed:
+// make, render and record write OUTPUT - through writeoutput, which tells
+// of any failure of it; check leaves that to the close.
+bool toldofstandardoutput(const std::vector<std::string>& args, int status) {
+  if (status != 2 || args.size() < 2 || args.back() != "-") return false;
+  return args[0] == "make" || args[0] == "render" || args[0] == "record";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int status = run(std::vector<std::string>(argv + 1, argv + argc));
-  if (!closestandardoutput()) return fail("standard output", std::strerror(errno));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const int status = run(args);
+  // One failure, one line: the close fails again on what the command
+  // already reported.
+  if (!closestandardoutput() && !toldofstandardoutput(args, status))
+    return fail("standard output", std::strerror(errno));
   return status;
 }

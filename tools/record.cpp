@@ -1,13 +1,11 @@
 #include "tools/record.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/hosts/headlessmachine.h"
@@ -15,6 +13,7 @@
 #include "platform/vga.h"
 #include "show/picture.h"
 #include "show/show.h"
+#include "tools/recordstream.h"
 
 namespace tools::record {
 namespace {
@@ -34,29 +33,6 @@ std::int64_t firstframefrom(nanoseconds t) { return t <= 0 ? 0 : scanafter(t - 1
 // while the show is still painting (the only stage that reads no keys).
 struct Complete {};
 
-// The picture file, held open while the show runs: opened here first for a
-// clear error before any output, and kept open so that a FIFO's writer is
-// never left without a reader between this open and the show's own.
-class PictureCheck {
- public:
-  explicit PictureCheck(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
-    struct stat status{};
-    if (fd_ < 0) error_ = errno;
-    else if (::fstat(fd_, &status) != 0) error_ = errno;
-    else if (S_ISDIR(status.st_mode)) error_ = EISDIR;
-  }
-  ~PictureCheck() {
-    if (fd_ >= 0) ::close(fd_);  // read-only and never read: nothing to lose
-  }
-  PictureCheck(const PictureCheck&) = delete;
-  PictureCheck& operator=(const PictureCheck&) = delete;
-  int error() const { return error_; }
-
- private:
-  int fd_;
-  int error_ = 0;
-};
-
 class Recording {
  public:
   Recording(const Options& options, Writer& writer) : options_(options), writer_(writer) {}
@@ -64,7 +40,9 @@ class Recording {
 
  private:
   void synced(nanoseconds now);
+  bool idle(nanoseconds waited);
   void framed(const std::uint8_t* indices);
+  std::string endnote(bool painting) const;
   bool hand(std::int64_t frame, const std::uint8_t* indices);
   bool textscreen();
   std::int64_t dedicationstart() const;
@@ -79,6 +57,7 @@ class Recording {
   std::int64_t handed_ = -1;    // the last frame handed to the writer
   std::int64_t textstart_ = -1;
   bool ending_ = false;  // the recording is complete; a key is ending the show
+  bool starved_ = false;  // it became complete while waiting for the picture
   bool failed_ = false;
   std::string why_;
 };
@@ -91,16 +70,20 @@ std::int64_t Recording::dedicationstart() const {
   return scanafter(invretrace(keytest) ? keytest : nextvretrace(keytest));
 }
 
+// --seconds is the length, however many cycles of the dedication it holds;
+// without it, a recording without a key is one cycle.
 std::int64_t Recording::end() const {
   std::int64_t end = options_.stop >= 0 ? firstframefrom(options_.stop)
                                          : firstframefrom(std::max<nanoseconds>(options_.key, 0) + longestrun);
   const std::int64_t start = dedicationstart();
-  if (options_.key < 0 && start >= 0) end = std::min(end, start + cyclesteps * framesperstep);
+  if (options_.key < 0 && options_.stop < 0 && start >= 0) end = std::min(end, start + cyclesteps * framesperstep);
   if (textstart_ >= 0) end = std::min(end, textstart_ + firstframefrom(textscreentime));
   return end;
 }
 
 void Recording::synced(nanoseconds now) {
+  // The show has gone on from a picture it was no longer given.
+  if (starved_) throw Complete{};
   if (!ending_ && lastsync_ >= 0 && scanafter(lastsync_) >= end()) {
     // Nothing from here on shows before the end. While the dedication runs, a
     // key ends the show so that it closes the picture file and reports how
@@ -111,6 +94,27 @@ void Recording::synced(nanoseconds now) {
   }
   shownfrom_ = lastsync_ < 0 ? 0 : scanafter(lastsync_);
   lastsync_ = now;
+}
+
+// The picture has nothing to read yet: the show's clock goes on meanwhile,
+// and once the recording is complete the stream gives up. Complete is caught
+// here, not thrown through the C library's reading.
+bool Recording::idle(nanoseconds waited) {
+  try {
+    pc_.machine.clock.advance(waited);
+  } catch (const Complete&) {
+    starved_ = true;
+  }
+  return !starved_;
+}
+
+// Why a recording cut short while the picture was being read ended there.
+std::string Recording::endnote(bool painting) const {
+  char length[32];
+  std::snprintf(length, sizeof length, "%.2f s", static_cast<double>(framestart(end() - first())) / second);
+  if (starved_) return std::string("no more of the picture came; the recording ended at its length, ") + length;
+  if (painting) return std::string("the picture was still coming in when the recording ended at its length, ") + length;
+  return "";
 }
 
 void Recording::framed(const std::uint8_t* indices) {
@@ -151,9 +155,11 @@ bool Recording::textscreen() {
 }
 
 Outcome Recording::run(const std::string& picture, std::string& why) {
-  const PictureCheck check(picture);
-  if (check.error()) {
-    why = std::strerror(check.error());
+  // Opened here first, for a clear error before any output, and handed to the
+  // show when it opens its file.
+  std::FILE* stream = openstream(picture.c_str(), [this](nanoseconds waited) { return idle(waited); });
+  if (stream == nullptr) {
+    why = std::strerror(errno);
     return Outcome::badpicture;
   }
   pc_.host.onsync([this](nanoseconds now) { synced(now); });
@@ -161,18 +167,22 @@ Outcome Recording::run(const std::string& picture, std::string& why) {
   if (options_.key >= 0) pc_.host.press(options_.key, spacebar);
   int status = 0;
   bool complete = false;
-  try {
-    status = runshow(picture.c_str());
-  } catch (const Complete&) {
-    complete = true;
-  } catch (const ProgramEnd& ended) {
-    status = ended.status;
-  }
-  if (picturefile != nullptr) {  // cut short while painting
-    if (std::ferror(picturefile)) status = 1;
+  const bool painting = [&] {
+    try {
+      status = runshow(picture.c_str(), [&](const char*) { return std::exchange(stream, nullptr); });
+    } catch (const Complete&) {
+      complete = true;
+    } catch (const ProgramEnd& ended) {
+      status = ended.status;
+    }
+    if (stream != nullptr) std::fclose(stream);  // the show never opened it
+    if (picturefile == nullptr) return false;
+    // Cut short while painting.
+    if (std::ferror(picturefile) && !starved_) status = 1;
     std::fclose(picturefile);
     picturefile = nullptr;
-  }
+    return true;
+  }();
   if (failed_) {
     why = why_;
     return Outcome::writerfailed;
@@ -181,7 +191,7 @@ Outcome Recording::run(const std::string& picture, std::string& why) {
     why = "the show could not read it to its end";
     return Outcome::badpicture;
   }
-  if (options_.loop && dedicationstart() < 0) {
+  if (options_.loop && (dedicationstart() < 0 || starved_)) {
     why = "still painting after 60 s of show time: no dedication to loop";
     return Outcome::badpicture;
   }
@@ -197,7 +207,9 @@ Outcome Recording::run(const std::string& picture, std::string& why) {
       return Outcome::writerfailed;
     }
   }
-  return writer_.finish(frames, why) ? Outcome::recorded : Outcome::writerfailed;
+  if (!writer_.finish(frames, why)) return Outcome::writerfailed;
+  why = endnote(painting);
+  return Outcome::recorded;
 }
 }  // namespace
 

@@ -1,0 +1,26 @@
+// The picture as a recording reads it: without ever waiting on the file, so
+// that a slow or silent writer at the other end of a FIFO cannot stop the
+// show's clock, and the recording still ends where it is meant to.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace tools::record {
+
+// Told, while no byte of the picture is there, how much real time has just
+// passed waiting for one (at most a display frame); it lets as much emulated
+// time go by, so that the show's clock keeps pace with the real one, and
+// returns false once nothing more is wanted from the picture.
+using Idle = std::function<bool(platform::nanoseconds waited)>;
+
+// `path` opened for buffered reading that never blocks (a FIFO with no
+// writer reads as an empty file, as the show's own open has it); null with
+// errno set when it cannot be read, a folder included. Once `idle` has said
+// no, every read fails with ECANCELED.
+std::FILE* openstream(const char* path, Idle idle);
+
+}  // namespace tools::record
