@@ -2,12 +2,17 @@
 // reaches the disk: every fsync and rename is written, in the order made, to
 // the file named by AFZ_SHIM_LOG, as "fsync PATH" (the file the descriptor is
 // open on) or "rename FROM TO". With AFZ_SHIM_PAUSE set, each fsync waits
-// that many seconds first, holding a write in mid-flight for a signal.
+// that many seconds first, holding a write in mid-flight for a signal. With
+// AFZ_SHIM_REFUSE_CHOWN set, fchown fails with EPERM, as on a file system
+// that keeps its own owners (root squashed over NFS, say), even for root.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <sys/types.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -58,4 +63,12 @@ extern "C" int fdatasync(int fd) {
 extern "C" int rename(const char* from, const char* to) noexcept {
   note(std::string("rename ") + from + " " + to);
   return next<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+extern "C" int fchown(int fd, uid_t owner, gid_t group) {
+  if (std::getenv("AFZ_SHIM_REFUSE_CHOWN") != nullptr) {
+    errno = EPERM;
+    return -1;
+  }
+  return next<int (*)(int, uid_t, gid_t)>("fchown")(fd, owner, group);
 }

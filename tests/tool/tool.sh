@@ -119,10 +119,15 @@ printf 'old' >setid.000 && chown 65534:65534 setid.000 && chmod 7755 setid.000
 run make input.png setid.000
 check "a replaced file of the same owner and group keeps set-user-ID, set-group-ID and sticky ($(stat -c '%a %u:%g' setid.000))" \
   '[ $status = 0 ] && [ "$(stat -c "%a %u:%g" setid.000)" = "7755 65534:65534" ] && cmp -s setid.000 new.000'
+printf 'old' >lost.000 && chown 12345:12345 lost.000 && chmod 7755 lost.000
+AFZ_SHIM_REFUSE_CHOWN=1 LD_PRELOAD="$shim" "$tool" make input.png lost.000 2>"$err"
+status=$?
+check "one whose owner cannot be given back keeps its permissions and sticky bit, not set-ID ($(stat -c '%a %u:%g' lost.000))" \
+  '[ $status = 0 ] && [ "$(stat -c "%a %u:%g" lost.000)" = "1755 0:0" ] && cmp -s lost.000 new.000'
 printf 'old' >shared/setid.000 && chmod 7777 shared/setid.000
 setpriv --reuid=65534 --regid=65534 --clear-groups "$tool" make input.png shared/setid.000 2>"$err"
 status=$?
-check "one replaced by another user keeps its permissions and sticky bit but not set-ID ($(stat -c '%a %u:%g' shared/setid.000))" \
+check "as one replaced by another user ($(stat -c '%a %u:%g' shared/setid.000))" \
   '[ $status = 0 ] && [ "$(stat -c "%a %u:%g" shared/setid.000)" = "1777 65534:65534" ] && cmp -s shared/setid.000 new.000'
 
 # A signal that ends the tool mid-write (SIGINT from the terminal, SIGTERM,
