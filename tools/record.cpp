@@ -1,6 +1,7 @@
 #include "tools/record.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,10 @@ using namespace platform;
 constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
 constexpr int screenpixels = vga::width * vga::height;
 constexpr Keystroke spacebar{' ', 0x39};
+// How far a picture that comes slowly (a FIFO) may fall behind before the
+// show goes on without it: enough for a writer that starts a moment late,
+// short against any recording.
+constexpr nanoseconds slack = 1 * second;
 
 // The first display frame whose scan starts after time t (t >= 0): what is
 // drawn during a frame's scan or its retrace shows whole in the next one.
@@ -40,7 +45,7 @@ class Recording {
 
  private:
   void synced(nanoseconds now);
-  bool idle(nanoseconds waited);
+  bool idle();
   void framed(const std::uint8_t* indices);
   std::string endnote(bool painting) const;
   bool hand(std::int64_t frame, const std::uint8_t* indices);
@@ -52,6 +57,7 @@ class Recording {
   const Options& options_;
   Writer& writer_;
   HeadlessMachine pc_;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   nanoseconds lastsync_ = -1;
   std::int64_t shownfrom_ = 0;  // where the frame being handed over starts to show
   std::int64_t handed_ = -1;    // the last frame handed to the writer
@@ -96,12 +102,17 @@ void Recording::synced(nanoseconds now) {
   lastsync_ = now;
 }
 
-// The picture has nothing to read yet: the show's clock goes on meanwhile,
-// and once the recording is complete the stream gives up. Complete is caught
-// here, not thrown through the C library's reading.
-bool Recording::idle(nanoseconds waited) {
+// The picture has nothing to read yet. The show's clock, far ahead of the
+// real one while the picture comes as fast as it is read, waits for it up to
+// `slack` behind real time, then goes on in step with it; once the recording
+// is complete the stream gives up. Complete is caught here, not thrown
+// through the C library's reading.
+bool Recording::idle() {
+  const nanoseconds real =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started_).count();
+  const nanoseconds behind = real - slack - pc_.machine.clock.now();
   try {
-    pc_.machine.clock.advance(waited);
+    if (behind > 0) pc_.machine.clock.advance(behind);
   } catch (const Complete&) {
     starved_ = true;
   }
@@ -157,7 +168,7 @@ bool Recording::textscreen() {
 Outcome Recording::run(const std::string& picture, std::string& why) {
   // Opened here first, for a clear error before any output, and handed to the
   // show when it opens its file.
-  std::FILE* stream = openstream(picture.c_str(), [this](nanoseconds waited) { return idle(waited); });
+  std::FILE* stream = openstream(picture.c_str(), [this] { return idle(); });
   if (stream == nullptr) {
     why = std::strerror(errno);
     return Outcome::badpicture;

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 
 namespace tools::record {
 namespace {
@@ -20,20 +19,15 @@ struct Stream {
   bool stopped = false;
 };
 
-platform::nanoseconds since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
-}
-
 ssize_t readstream(void* cookie, char* buffer, std::size_t size) {
   auto& stream = *static_cast<Stream*>(cookie);
   while (!stream.stopped) {
     const ssize_t got = ::read(stream.fd, buffer, size);
     if (got >= 0 || (errno != EAGAIN && errno != EINTR)) return got;
     if (errno == EINTR) continue;
-    const auto start = std::chrono::steady_clock::now();
     pollfd ready{stream.fd, POLLIN, 0};
     if (::poll(&ready, 1, longestwaitms) < 0 && errno != EINTR) return -1;
-    stream.stopped = !stream.idle(since(start));
+    stream.stopped = !stream.idle();
   }
   errno = ECANCELED;
   return -1;

@@ -7,15 +7,12 @@
 #include <functional>
 #include <string>
 
-#include "platform/clock.h"
-
 namespace tools::record {
 
-// Told, while no byte of the picture is there, how much real time has just
-// passed waiting for one (at most a display frame); it lets as much emulated
-// time go by, so that the show's clock keeps pace with the real one, and
-// returns false once nothing more is wanted from the picture.
-using Idle = std::function<bool(platform::nanoseconds waited)>;
+// Called while no byte of the picture is there, after each wait for one (of
+// at most a display frame of real time): it may let emulated time go on
+// meanwhile, and returns false once nothing more is wanted of the picture.
+using Idle = std::function<bool()>;
 
 // `path` opened for buffered reading that never blocks (a FIFO with no
 // writer reads as an empty file, as the show's own open has it); null with
