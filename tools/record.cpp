@@ -119,12 +119,16 @@ bool Recording::idle() {
   return !starved_;
 }
 
-// Why a recording cut short while the picture was being read ended there.
+// Why a recording ended while the picture was still being read, where it
+// is not what was asked for.
 std::string Recording::endnote(bool painting) const {
   char length[32];
   std::snprintf(length, sizeof length, "%.2f s", static_cast<double>(framestart(end() - first())) / second);
   if (starved_) return std::string("no more of the picture came; the recording ended at its length, ") + length;
-  if (painting) return std::string("the picture was still coming in when the recording ended at its length, ") + length;
+  // Cut at the length asked for, the painting is no news; cut at the default
+  // length, it is a picture that never ends.
+  if (painting && options_.stop < 0)
+    return std::string("the picture was still coming in when the recording ended at its longest, ") + length;
   return "";
 }
 

@@ -47,7 +47,11 @@ std::FILE* openstream(const char* path, Idle idle) {
   struct stat status{};
   int error = ::fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
   std::FILE* file = nullptr;
-  if (error == 0) {
+  // A regular file's reads never wait on anyone: it is read directly.
+  if (error == 0 && S_ISREG(status.st_mode)) {
+    file = ::fdopen(fd, "rb");
+    if (file == nullptr) error = errno;
+  } else if (error == 0) {
     auto* stream = new Stream{fd, std::move(idle)};
     file = ::fopencookie(stream, "rb", {readstream, nullptr, nullptr, closestream});
     if (file == nullptr) {

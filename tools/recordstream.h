@@ -14,7 +14,8 @@ namespace tools::record {
 // meanwhile, and returns false once nothing more is wanted of the picture.
 using Idle = std::function<bool()>;
 
-// `path` opened for buffered reading that never blocks (a FIFO with no
+// `path` opened for buffered reading that never blocks (a regular file as
+// it is, anything else through a reader that never waits; a FIFO with no
 // writer reads as an empty file, as the show's own open has it); null with
 // errno set when it cannot be read, a folder included. Once `idle` has said
 // no, every read fails with ECANCELED.
