@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -185,16 +186,24 @@ TEST(OutputFile, FollowsSymlinksToTheirEnd) {
   EXPECT_EQ(why, std::strerror(ELOOP));
 }
 
+// A full device of the scratch folder's own (made as root, as CI runs): a
+// test never hands the machine's own /dev to the writer, which a fault could
+// rename a file over.
+void makefulldevice(const char* name) {
+  ASSERT_EQ(::mknod(name, S_IFCHR | 0666, ::makedev(1, 7)), 0) << name << ": " << std::strerror(errno);
+}
+
 TEST(OutputFile, RefusesWhatCannotBeWritten) {
   testing_support::ScratchDirectory scratch;
   std::filesystem::create_directory("folder");
+  makefulldevice("full");
   const struct {
     const char* path;
     std::string why;
   } cases[] = {
       {"folder", std::strerror(EISDIR)},
       {"nofolder/x.000", std::string("creating a file beside it: ") + std::strerror(ENOENT)},
-      {"/dev/full", std::strerror(ENOSPC)},
+      {"full", std::strerror(ENOSPC)},
   };
   for (const auto& c : cases) {
     std::string why;
@@ -202,6 +211,7 @@ TEST(OutputFile, RefusesWhatCannotBeWritten) {
     EXPECT_EQ(why, c.why) << c.path;
   }
   EXPECT_TRUE(std::filesystem::is_directory("folder"));
+  EXPECT_TRUE(std::filesystem::is_character_file("full")) << "a device is written where it is";
 }
 
 std::string pngfile(const Bytes& indices, int width, int height) {
@@ -233,7 +243,9 @@ TEST(PngFile, IsA4BitPaletteImageThatReadsBackTheSame) {
 }
 
 TEST(PngFile, AWriteThatFailsIsReported) {
-  std::FILE* full = std::fopen("/dev/full", "wb");
+  testing_support::ScratchDirectory scratch;
+  makefulldevice("full");
+  std::FILE* full = std::fopen("full", "wb");
   ASSERT_NE(full, nullptr);
   std::setvbuf(full, nullptr, _IONBF, 0);  // every write reaches the device
   const Bytes indices(640 * 480, 3);
