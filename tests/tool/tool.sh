@@ -7,6 +7,8 @@
 # (OUTPUT-SHIM: the library of outputshim.cpp, preloaded to watch the writes.)
 set -uo pipefail
 tool="$(realpath "$1")" sample="$(realpath "$2")" shim="$(realpath "$3")"
+# Under AddressSanitizer the shim is preloaded ahead of its runtime.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$here/tests/lib/harness.sh"
 harness_init
