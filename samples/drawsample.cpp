@@ -12,9 +12,9 @@
 #include <iostream>
 #include <vector>
 
+#include "io/outputfile.h"
 #include "platform/vga.h"
 #include "tools/convert.h"
-#include "tools/outputfile.h"
 #include "tools/pcx.h"
 #include "tools/png.h"
 
@@ -187,7 +187,7 @@ std::vector<std::uint8_t> icon(const Canvas& c) {
 
 bool write(const char* path, const std::function<bool(std::FILE*, std::string&)>& body) {
   std::string why;
-  if (tools::writeoutput(path, body, why)) return true;
+  if (io::writeoutput(path, body, why)) return true;
   std::cerr << "drawsample: " << path << ": " << why << "\n";
   return false;
 }

@@ -44,12 +44,14 @@ void reportpicturefailure(const char* what, const char* path, int error) {
 
 int runshow() { return runshow(picturename); }
 
-int runshow(const char* picturepath) {
+int runshow(const char* picturepath) { return runshow(picturepath, platform::openforreading); }
+
+int runshow(const char* picturepath, const std::function<std::FILE*(const char*)>& open) {
   int graphdriver = platform::bgi::vgadriver, graphmode = platform::bgi::vgahi;
   registerbgidriver(&egavgadriver);
   initgraph(&graphdriver, &graphmode, "");
 
-  picturefile = platform::openforreading(picturepath);
+  picturefile = open(picturepath);
   const int openerror = picturefile ? 0 : errno;
   showpicture();
   const int readerror = picturefile && std::ferror(picturefile) ? readfailure(picturefile) : 0;

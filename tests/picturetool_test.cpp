@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -11,10 +12,10 @@
 #include <random>
 #include <set>
 
+#include "io/outputfile.h"
 #include "tests/support/rig.h"
 #include "tools/convert.h"
 #include "tools/imageload.h"
-#include "tools/outputfile.h"
 #include "tools/pcx.h"
 #include "tools/png.h"
 #include "tools/render.h"
@@ -118,7 +119,7 @@ Bytes readall(const std::filesystem::path& path) {
 }
 
 bool writebytes(const std::string& path, const Bytes& bytes, std::string& why) {
-  return tools::writeoutput(path, [&](std::FILE* out, std::string& reason) {
+  return io::writeoutput(path, [&](std::FILE* out, std::string& reason) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size()) return true;
     reason = std::strerror(errno);
     return false;
@@ -136,7 +137,7 @@ TEST(OutputFile, ReplacesWholeOrNotAtAll) {
   testing_support::ScratchDirectory scratch;
   scratch.write("old.000", {1, 2, 3});
   std::string why;
-  const bool failed = tools::writeoutput("old.000", [](std::FILE* out, std::string& reason) {
+  const bool failed = io::writeoutput("old.000", [](std::FILE* out, std::string& reason) {
     std::fputs("half", out);
     reason = "the body gave up";
     return false;
@@ -185,16 +186,24 @@ TEST(OutputFile, FollowsSymlinksToTheirEnd) {
   EXPECT_EQ(why, std::strerror(ELOOP));
 }
 
+// A full device of the scratch folder's own (made as root, as CI runs): a
+// test never hands the machine's own /dev to the writer, which a fault could
+// rename a file over.
+void makefulldevice(const char* name) {
+  ASSERT_EQ(::mknod(name, S_IFCHR | 0666, ::makedev(1, 7)), 0) << name << ": " << std::strerror(errno);
+}
+
 TEST(OutputFile, RefusesWhatCannotBeWritten) {
   testing_support::ScratchDirectory scratch;
   std::filesystem::create_directory("folder");
+  makefulldevice("full");
   const struct {
     const char* path;
     std::string why;
   } cases[] = {
       {"folder", std::strerror(EISDIR)},
       {"nofolder/x.000", std::string("creating a file beside it: ") + std::strerror(ENOENT)},
-      {"/dev/full", std::strerror(ENOSPC)},
+      {"full", std::strerror(ENOSPC)},
   };
   for (const auto& c : cases) {
     std::string why;
@@ -202,12 +211,13 @@ TEST(OutputFile, RefusesWhatCannotBeWritten) {
     EXPECT_EQ(why, c.why) << c.path;
   }
   EXPECT_TRUE(std::filesystem::is_directory("folder"));
+  EXPECT_TRUE(std::filesystem::is_character_file("full")) << "a device is written where it is";
 }
 
 std::string pngfile(const Bytes& indices, int width, int height) {
   const std::string path = writetemp({});
   std::string why;
-  EXPECT_TRUE(tools::writeoutput(path, [&](std::FILE* out, std::string& reason) {
+  EXPECT_TRUE(io::writeoutput(path, [&](std::FILE* out, std::string& reason) {
     return tools::writepalettepng(out, indices.data(), width, height, reason);
   }, why)) << why;
   return path;
@@ -233,7 +243,9 @@ TEST(PngFile, IsA4BitPaletteImageThatReadsBackTheSame) {
 }
 
 TEST(PngFile, AWriteThatFailsIsReported) {
-  std::FILE* full = std::fopen("/dev/full", "wb");
+  testing_support::ScratchDirectory scratch;
+  makefulldevice("full");
+  std::FILE* full = std::fopen("full", "wb");
   ASSERT_NE(full, nullptr);
   std::setvbuf(full, nullptr, _IONBF, 0);  // every write reaches the device
   const Bytes indices(640 * 480, 3);

@@ -3,6 +3,11 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -323,17 +328,24 @@ TEST(RecordErrors, PicturesThatCannotBeReadMakeNoRecording) {
   }
 }
 
+// How many frames a writer was asked for, and the last one shown.
+struct Length final : record::Writer {
+  std::int64_t last = -1, frames = -1;
+  bool show(std::int64_t frame, const std::uint8_t*, std::string&) override { return last = frame, true; }
+  bool finish(std::int64_t n, std::string&) override { return frames = n, true; }
+};
+
+// The first display frame at or after time t: where a recording of t ends.
+std::int64_t framesupto(nanoseconds t) { return (dotsat(t - 1) / display::dotsperframe) + 1; }
+
 TEST(RecordErrors, AnEndlessPictureIsCutAtTheLength) {
-  struct Length final : record::Writer {
-    std::int64_t last = -1, frames = -1;
-    bool show(std::int64_t frame, const std::uint8_t*, std::string&) override { return last = frame, true; }
-    bool finish(std::int64_t n, std::string&) override { return frames = n, true; }
-  };
-  struct Case { record::Options options; std::int64_t frames; };
-  for (const Case& c : {Case{{.stop = 2 * second}, 120}, Case{{}, 3597}}) {
+  struct Case { record::Options options; std::int64_t frames; const char* note; };
+  for (const Case& c : {Case{{.stop = 2 * second}, 120, ""},
+                        Case{{}, 3597, "the picture was still coming in when the recording ended at its longest, 60.01 s"}}) {
     Length length;
     std::string why;
     EXPECT_EQ(record::record("/dev/zero", c.options, length, why), record::Outcome::recorded) << why;
+    EXPECT_EQ(why, c.note);
     EXPECT_EQ(length.frames, c.frames);
     EXPECT_LT(length.last, c.frames);
   }
@@ -341,6 +353,46 @@ TEST(RecordErrors, AnEndlessPictureIsCutAtTheLength) {
   std::string why;
   EXPECT_EQ(record::record("/dev/zero", {.loop = true}, length, why), record::Outcome::badpicture);
   EXPECT_NE(why.find("still painting"), std::string::npos) << why;
+}
+
+TEST_F(Recorded, SecondsRecordThatLongHoweverManyCyclesTheyHold) {
+  struct Case { record::Options options; std::int64_t frames; };
+  const std::int64_t cycle = record::cyclesteps * record::framesperstep;
+  for (const Case& c : {Case{{.stop = 40 * second}, framesupto(40 * second)},
+                        Case{{.stop = 100 * second}, framesupto(100 * second)}}) {
+    Length length;
+    std::string why;
+    EXPECT_EQ(record::record("picture", c.options, length, why), record::Outcome::recorded) << why;
+    EXPECT_EQ(length.frames, c.frames) << c.options.stop / second << " s";
+    EXPECT_GT(length.frames, cycle) << "longer than one cycle of the dedication";
+    EXPECT_EQ(why, "") << "the picture was read to its end";
+  }
+  Length unbounded;
+  std::string why;
+  ASSERT_EQ(record::record("picture", {}, unbounded, why), record::Outcome::recorded) << why;
+  EXPECT_LT(unbounded.frames, framesupto(40 * second)) << "without --seconds, one cycle";
+}
+
+// A FIFO whose writer holds it open and never writes: after a second's grace
+// the show's clock goes on in step with the real one, and the recording ends
+// at its length, saying why. (It takes its length and the grace in real
+// time: this is the one wait of its kind.)
+TEST(RecordErrors, ASilentPictureFifoStillEndsAtItsLength) {
+  ScratchDirectory dir;
+  ASSERT_EQ(mkfifo("silent", 0600), 0);
+  const int writer = open("silent", O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  constexpr nanoseconds length = 300 * millisecond;
+  Length frames;
+  std::string why;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(record::record("silent", {.stop = length}, frames, why), record::Outcome::recorded) << why;
+  const auto took = std::chrono::steady_clock::now() - start;
+  close(writer);
+  EXPECT_EQ(frames.frames, framesupto(length));
+  EXPECT_NE(why.find("no more of the picture came"), std::string::npos) << why;
+  EXPECT_GE(took, std::chrono::milliseconds(1250)) << "paced against the real clock";
+  EXPECT_LT(took, std::chrono::seconds(10));
 }
 
 TEST_F(RecordErrorsWithPicture, AWriterThatFailsFailsTheRecording) {

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "io/outputfile.h"
 #include "platform/vga.h"
 #include "tools/ansiart.h"
 #include "tools/check.h"
 #include "tools/convert.h"
 #include "tools/imageplugin.h"
-#include "tools/outputfile.h"
 #include "tools/pcx.h"
-#include "tools/recordcommand.h"
 #include "tools/png.h"
+#include "tools/recordcommand.h"
 #include "tools/render.h"
 
 #ifndef AFZ_VERSION
@@ -65,7 +65,7 @@ struct MakeOptions {
 int writepicture(const std::string& output, const std::vector<std::uint8_t>& indices) {
   const std::vector<std::uint8_t> file = tools::pcx::encode(indices);
   std::string why;
-  const bool written = tools::writeoutput(
+  const bool written = io::writeoutput(
       output,
       [&](std::FILE* out, std::string& reason) {
         if (std::fwrite(file.data(), 1, file.size(), out) == file.size()) return true;
@@ -150,7 +150,7 @@ int render(const std::string& picture, const std::string& output) {
   const auto screen = tools::renderpicture(picture);
   if (!screen) return fail(picture, std::strerror(errno));
   std::string why;
-  const bool written = tools::writeoutput(
+  const bool written = io::writeoutput(
       output,
       [&](std::FILE* out, std::string& reason) {
         return tools::writepalettepng(out, screen->data(), platform::vga::width, platform::vga::height, reason);
@@ -196,10 +196,22 @@ bool closestandardoutput() {
   return std::fclose(stdout) == 0 && flushed && streamed;
 }
 
+// Whether a failed command has already said that standard output failed:
+// make, render and record write OUTPUT - through writeoutput, which tells
+// of any failure of it; check leaves that to the close.
+bool toldofstandardoutput(const std::vector<std::string>& args, int status) {
+  if (status != 2 || args.size() < 2 || args.back() != "-") return false;
+  return args[0] == "make" || args[0] == "render" || args[0] == "record";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int status = run(std::vector<std::string>(argv + 1, argv + argc));
-  if (!closestandardoutput()) return fail("standard output", std::strerror(errno));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const int status = run(args);
+  // One failure, one line: the close fails again on what the command
+  // already reported.
+  if (!closestandardoutput() && !toldofstandardoutput(args, status))
+    return fail("standard output", std::strerror(errno));
   return status;
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/vga.h"
 
@@ -32,9 +34,13 @@ std::string describe(int error) {
   return text ? text : "error " + std::to_string(error);
 }
 
+template <typename Sink>
 int writebytes(GifFileType* gif, const GifByteType* bytes, int length) {
-  auto* out = static_cast<std::FILE*>(gif->UserData);
-  return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(length), out));
+  auto& sink = *static_cast<Sink*>(gif->UserData);
+  const std::size_t wanted = static_cast<std::size_t>(length);
+  const std::size_t written = std::fwrite(bytes, 1, wanted, sink.out);
+  if (written < wanted && sink.error == 0) sink.error = errno ? errno : EIO;
+  return static_cast<int>(written);
 }
 
 // The smallest rectangle holding every pixel where `a` and `b` differ, as
@@ -60,13 +66,15 @@ GifWriter::~GifWriter() {
 }
 
 bool GifWriter::failed(const char* what, std::string& why) const {
-  why = std::string("GIF ") + what + ": " + (std::ferror(out_) ? std::string("write error") : describe(gif_ ? gif_->Error : 0));
+  // A failed write is told by its own reason, as giflib only says it failed.
+  if (sink_.error != 0) why = std::string("writing the GIF: ") + std::strerror(sink_.error);
+  else why = std::string("GIF ") + what + ": " + describe(gif_ ? gif_->Error : 0);
   return false;
 }
 
 bool GifWriter::begin(std::string& why) {
   int error = 0;
-  gif_ = EGifOpen(out_, writebytes, &error);
+  gif_ = EGifOpen(&sink_, writebytes<Sink>, &error);
   if (gif_ == nullptr) {
     why = "GIF: " + describe(error);
     return false;
@@ -176,8 +184,9 @@ bool GifWriter::finish(std::int64_t frames, std::string& why) {
   int error = 0;
   const bool closed = EGifCloseFile(gif_, &error) == GIF_OK;
   gif_ = nullptr;
-  if (!closed) why = "GIF: " + describe(error);
-  return closed;
+  if (closed) return true;
+  why = sink_.error != 0 ? std::string("writing the GIF: ") + std::strerror(sink_.error) : "GIF: " + describe(error);
+  return false;
 }
 
 }  // namespace tools

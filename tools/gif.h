@@ -18,7 +18,7 @@ class GifWriter final : public record::Writer {
  public:
   // `loop`: the animation repeats forever (the NETSCAPE2.0 extension);
   // without it, viewers play it once and stay on the last frame.
-  GifWriter(std::FILE* out, bool loop) : out_(out), loop_(loop) {}
+  GifWriter(std::FILE* out, bool loop) : sink_{out, 0}, loop_(loop) {}
   ~GifWriter() override;
   GifWriter(const GifWriter&) = delete;
   GifWriter& operator=(const GifWriter&) = delete;
@@ -33,7 +33,12 @@ class GifWriter final : public record::Writer {
   bool putframe(int left, int top, int width, int height, std::int64_t delay, std::string& why);
   bool failed(const char* what, std::string& why) const;
 
-  std::FILE* out_;
+  // Where giflib's bytes go, and why the first write that failed did.
+  struct Sink {
+    std::FILE* out;
+    int error;
+  };
+  Sink sink_;
   bool loop_;
   GifFileType* gif_ = nullptr;
   std::vector<std::uint8_t> canvas_;   // what a viewer shows after the frames written

@@ -1,13 +1,12 @@
 #include "tools/record.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/hosts/headlessmachine.h"
@@ -15,6 +14,7 @@
 #include "platform/vga.h"
 #include "show/picture.h"
 #include "show/show.h"
+#include "tools/recordstream.h"
 
 namespace tools::record {
 namespace {
@@ -23,6 +23,10 @@ using namespace platform;
 constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
 constexpr int screenpixels = vga::width * vga::height;
 constexpr Keystroke spacebar{' ', 0x39};
+// How far a picture that comes slowly (a FIFO) may fall behind before the
+// show goes on without it: enough for a writer that starts a moment late,
+// short against any recording.
+constexpr nanoseconds slack = 1 * second;
 
 // The first display frame whose scan starts after time t (t >= 0): what is
 // drawn during a frame's scan or its retrace shows whole in the next one.
@@ -34,29 +38,6 @@ std::int64_t firstframefrom(nanoseconds t) { return t <= 0 ? 0 : scanafter(t - 1
 // while the show is still painting (the only stage that reads no keys).
 struct Complete {};
 
-// The picture file, held open while the show runs: opened here first for a
-// clear error before any output, and kept open so that a FIFO's writer is
-// never left without a reader between this open and the show's own.
-class PictureCheck {
- public:
-  explicit PictureCheck(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
-    struct stat status{};
-    if (fd_ < 0) error_ = errno;
-    else if (::fstat(fd_, &status) != 0) error_ = errno;
-    else if (S_ISDIR(status.st_mode)) error_ = EISDIR;
-  }
-  ~PictureCheck() {
-    if (fd_ >= 0) ::close(fd_);  // read-only and never read: nothing to lose
-  }
-  PictureCheck(const PictureCheck&) = delete;
-  PictureCheck& operator=(const PictureCheck&) = delete;
-  int error() const { return error_; }
-
- private:
-  int fd_;
-  int error_ = 0;
-};
-
 class Recording {
  public:
   Recording(const Options& options, Writer& writer) : options_(options), writer_(writer) {}
@@ -64,7 +45,9 @@ class Recording {
 
  private:
   void synced(nanoseconds now);
+  bool idle();
   void framed(const std::uint8_t* indices);
+  std::string endnote(bool painting) const;
   bool hand(std::int64_t frame, const std::uint8_t* indices);
   bool textscreen();
   std::int64_t dedicationstart() const;
@@ -74,11 +57,13 @@ class Recording {
   const Options& options_;
   Writer& writer_;
   HeadlessMachine pc_;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   nanoseconds lastsync_ = -1;
   std::int64_t shownfrom_ = 0;  // where the frame being handed over starts to show
   std::int64_t handed_ = -1;    // the last frame handed to the writer
   std::int64_t textstart_ = -1;
   bool ending_ = false;  // the recording is complete; a key is ending the show
+  bool starved_ = false;  // it became complete while waiting for the picture
   bool failed_ = false;
   std::string why_;
 };
@@ -91,16 +76,20 @@ std::int64_t Recording::dedicationstart() const {
   return scanafter(invretrace(keytest) ? keytest : nextvretrace(keytest));
 }
 
+// --seconds is the length, however many cycles of the dedication it holds;
+// without it, a recording without a key is one cycle.
 std::int64_t Recording::end() const {
   std::int64_t end = options_.stop >= 0 ? firstframefrom(options_.stop)
                                          : firstframefrom(std::max<nanoseconds>(options_.key, 0) + longestrun);
   const std::int64_t start = dedicationstart();
-  if (options_.key < 0 && start >= 0) end = std::min(end, start + cyclesteps * framesperstep);
+  if (options_.key < 0 && options_.stop < 0 && start >= 0) end = std::min(end, start + cyclesteps * framesperstep);
   if (textstart_ >= 0) end = std::min(end, textstart_ + firstframefrom(textscreentime));
   return end;
 }
 
 void Recording::synced(nanoseconds now) {
+  // The show has gone on from a picture it was no longer given.
+  if (starved_) throw Complete{};
   if (!ending_ && lastsync_ >= 0 && scanafter(lastsync_) >= end()) {
     // Nothing from here on shows before the end. While the dedication runs, a
     // key ends the show so that it closes the picture file and reports how
@@ -111,6 +100,36 @@ void Recording::synced(nanoseconds now) {
   }
   shownfrom_ = lastsync_ < 0 ? 0 : scanafter(lastsync_);
   lastsync_ = now;
+}
+
+// The picture has nothing to read yet. The show's clock, far ahead of the
+// real one while the picture comes as fast as it is read, waits for it up to
+// `slack` behind real time, then goes on in step with it; once the recording
+// is complete the stream gives up. Complete is caught here, not thrown
+// through the C library's reading.
+bool Recording::idle() {
+  const nanoseconds real =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started_).count();
+  const nanoseconds behind = real - slack - pc_.machine.clock.now();
+  try {
+    if (behind > 0) pc_.machine.clock.advance(behind);
+  } catch (const Complete&) {
+    starved_ = true;
+  }
+  return !starved_;
+}
+
+// Why a recording ended while the picture was still being read, where it
+// is not what was asked for.
+std::string Recording::endnote(bool painting) const {
+  char length[32];
+  std::snprintf(length, sizeof length, "%.2f s", static_cast<double>(framestart(end() - first())) / second);
+  if (starved_) return std::string("no more of the picture came; the recording ended at its length, ") + length;
+  // Cut at the length asked for, the painting is no news; cut at the default
+  // length, it is a picture that never ends.
+  if (painting && options_.stop < 0)
+    return std::string("the picture was still coming in when the recording ended at its longest, ") + length;
+  return "";
 }
 
 void Recording::framed(const std::uint8_t* indices) {
@@ -151,9 +170,11 @@ bool Recording::textscreen() {
 }
 
 Outcome Recording::run(const std::string& picture, std::string& why) {
-  const PictureCheck check(picture);
-  if (check.error()) {
-    why = std::strerror(check.error());
+  // Opened here first, for a clear error before any output, and handed to the
+  // show when it opens its file.
+  std::FILE* stream = openstream(picture.c_str(), [this] { return idle(); });
+  if (stream == nullptr) {
+    why = std::strerror(errno);
     return Outcome::badpicture;
   }
   pc_.host.onsync([this](nanoseconds now) { synced(now); });
@@ -161,18 +182,22 @@ Outcome Recording::run(const std::string& picture, std::string& why) {
   if (options_.key >= 0) pc_.host.press(options_.key, spacebar);
   int status = 0;
   bool complete = false;
-  try {
-    status = runshow(picture.c_str());
-  } catch (const Complete&) {
-    complete = true;
-  } catch (const ProgramEnd& ended) {
-    status = ended.status;
-  }
-  if (picturefile != nullptr) {  // cut short while painting
-    if (std::ferror(picturefile)) status = 1;
+  const bool painting = [&] {
+    try {
+      status = runshow(picture.c_str(), [&](const char*) { return std::exchange(stream, nullptr); });
+    } catch (const Complete&) {
+      complete = true;
+    } catch (const ProgramEnd& ended) {
+      status = ended.status;
+    }
+    if (stream != nullptr) std::fclose(stream);  // the show never opened it
+    if (picturefile == nullptr) return false;
+    // Cut short while painting.
+    if (std::ferror(picturefile) && !starved_) status = 1;
     std::fclose(picturefile);
     picturefile = nullptr;
-  }
+    return true;
+  }();
   if (failed_) {
     why = why_;
     return Outcome::writerfailed;
@@ -181,7 +206,7 @@ Outcome Recording::run(const std::string& picture, std::string& why) {
     why = "the show could not read it to its end";
     return Outcome::badpicture;
   }
-  if (options_.loop && dedicationstart() < 0) {
+  if (options_.loop && (dedicationstart() < 0 || starved_)) {
     why = "still painting after 60 s of show time: no dedication to loop";
     return Outcome::badpicture;
   }
@@ -197,7 +222,9 @@ Outcome Recording::run(const std::string& picture, std::string& why) {
       return Outcome::writerfailed;
     }
   }
-  return writer_.finish(frames, why) ? Outcome::recorded : Outcome::writerfailed;
+  if (!writer_.finish(frames, why)) return Outcome::writerfailed;
+  why = endnote(painting);
+  return Outcome::recorded;
 }
 }  // namespace
 

@@ -25,7 +25,7 @@ constexpr nanoseconds longestrun = 60 * platform::second;
 
 struct Options {
   bool loop = false;     // one dedication cycle over the finished picture, to loop
-  nanoseconds stop = -1; // show time at which the recording ends; -1: the default length
+  nanoseconds stop = -1; // show time at which the recording ends, any number of cycles in; -1: the default length
   nanoseconds key = -1;  // show time at which a key is pressed; -1: none
 };
 
@@ -47,7 +47,10 @@ nanoseconds framestart(std::int64_t frame);
 
 enum class Outcome { recorded, badpicture, writerfailed };
 // Runs the show on `picture` and hands `writer` the screen whenever the
-// display's picture changes; on failure `why` says what went wrong.
+// display's picture changes; on failure `why` says what went wrong. A
+// recording made while the picture was still being read (a FIFO whose writer
+// fell silent, an endless file) is recorded all the same, `why` then saying
+// why it ended there; otherwise `why` is left empty.
 Outcome record(const std::string& picture, const Options& options, Writer& writer, std::string& why);
 
 }  // namespace tools::record

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <utility>
 
+#include "io/outputfile.h"
+#include "io/printable.h"
 #include "tools/gif.h"
-#include "tools/outputfile.h"
 #include "tools/record.h"
 #include "tools/y4m.h"
 
@@ -81,8 +83,8 @@ int recordcommand(std::vector<std::string> args) {
     return fail(output, "unknown format: the output is .gif (an animated GIF), or .y4m or - (a YUV4MPEG2 stream)");
 
   bool badpicture = false;
-  std::string why;
-  const bool written = writeoutput(
+  std::string why, note;
+  const bool written = io::writeoutput(
       output,
       [&](std::FILE* out, std::string& reason) {
         std::unique_ptr<record::Writer> writer;
@@ -90,10 +92,15 @@ int recordcommand(std::vector<std::string> args) {
         else writer = std::make_unique<Y4mWriter>(out);
         const record::Outcome outcome = record::record(picture, options, *writer, reason);
         badpicture = outcome == record::Outcome::badpicture;
-        return outcome == record::Outcome::recorded;
+        if (outcome != record::Outcome::recorded) return false;
+        note = std::exchange(reason, "");
+        return true;
       },
       why);
-  if (written) return 0;
+  if (written) {
+    if (!note.empty()) std::cerr << "af-zirud-picture: " << io::printable(picture) << ": " << note << "\n";
+    return 0;
+  }
   return fail(badpicture ? picture : output == "-" ? "standard output" : output, why);
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "io/printable.h"
 #include "tools/png.h"
 
 namespace platform::screenshot {
@@ -109,9 +110,11 @@ std::string save(const std::uint8_t* indices, int width, int height, std::time_t
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
+  // The folder comes from the environment and the user-dirs file: shown
+  // escaped, so that the message is one line whatever it holds.
   if (fd < 0) why = std::strerror(errno);
-  else if (writenew(fd, path, indices, width, height, why)) return "af-zirud: screen saved to " + path;
-  return "af-zirud: cannot save the screen to " + path + ": " + why;
+  else if (writenew(fd, path, indices, width, height, why)) return "af-zirud: screen saved to " + io::printable(path);
+  return "af-zirud: cannot save the screen to " + io::printable(path) + ": " + why;
 }
 
 void printscreen(const std::uint8_t* indices, int width, int height) {

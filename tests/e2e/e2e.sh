@@ -280,7 +280,7 @@ check "with the reader of its output gone it ends with status 0 ($(cat "$work/pi
 
 # --- On a terminal: the screen is blanked, the credits in bright black, and
 # the attributes are reset before the shell gets the terminal back.
-(cd "$work/show" && script -qefc "$show" /dev/null >"$work/tty.out" 2>&1) &
+(cd "$work/show" && script -qefc "$show" "$work/typescript" >"$work/tty.out" 2>&1) &
 track $!
 sleep 0.6; window=$(windows); window=${window%% *}
 xdotool key --window "$window" Return

@@ -67,6 +67,30 @@ header="YUV4MPEG2 W640 H480 F60000:1001 Ip A1:1 C444 XCOLORRANGE=LIMITED"
 check "/dev/zero is cut at --seconds: 120 frames" \
   '[ "$(stat -c %s zero.y4m)" -eq $(( ${#header} + 1 + 120 * (6 + 3 * 640 * 480) )) ]'
 
+# A FIFO whose writer never writes: the recording ends at its length in about
+# as much real time, and says why in one line.
+mkfifo silent
+exec 7<>silent  # held open for writing, never written
+started=$(now)
+run --seconds 1 silent silent.gif
+recorded=$? took=$(since "$started")
+exec 7>&-
+check "a silent FIFO ends at --seconds (status $recorded, ${took} s)" \
+  '[ $recorded = 0 ] && [ "$(echo "$took < 10" | bc)" = 1 ] && [ "$(identify -format "%T+" silent.gif | sed "s/+$/\n/" | bc)" = 100 ]'
+check "and says why in one line" '[ "$(wc -l <"$showerr")" = 1 ] && grep -q "silent: no more of the picture came" "$showerr"'
+
+# --seconds past one cycle of the dedication (26.3 s) records that long.
+run --seconds 40 "$sample" long.gif
+length=$(identify -format "%T+" long.gif | sed 's/+$/\n/' | bc)
+check "--seconds 40 records 40 s, past one cycle ($length cs)" '[ "$length" = 4001 ]'
+
+# A GIF that cannot be written says why, as the video stream does. The device
+# is the scratch folder's own node (made as root, as CI runs).
+mknod full c 1 7 && ln -s full full.gif
+run --seconds 1 "$sample" full.gif
+check "a GIF write that fails names its reason, in one line" \
+  '[ $? = 2 ] && [ "$(wc -l <"$showerr")" = 1 ] && grep -q "full.gif: writing the GIF: No space left on device" "$showerr" && [ -c full ]'
+
 # ImageMagick: 16 colours, the display's, and the painted picture under the
 # dedication as the render paints it.
 "$tool" render "$sample" render.png

@@ -124,4 +124,21 @@ TEST(Screenshot, SaysWhyItCouldNotSave) {
   EXPECT_NE(line.find(": No such file or directory"), std::string::npos) << line;
 }
 
+TEST(Screenshot, ItsMessageIsOneLineWhateverThePathHolds) {
+  ScratchDirectory dir;
+  struct Case { const char* what; std::string home; std::string shown; };
+  for (const Case& c : {Case{"a newline and a title sequence, saved", "new\nline\x1b]0;owned\x07",
+                             "new\\nline\\x1b]0;owned\\x07"},
+                        Case{"the same, missing", "gone\n\x1b[2J", "gone\\n\\x1b[2J"}}) {
+    const fs::path home = dir.path() / c.home;
+    if (c.home.starts_with("new")) fs::create_directories(home);
+    const Environment sethome("HOME", home.string());
+    const Environment config("XDG_CONFIG_HOME", std::nullopt);
+    std::vector<std::uint8_t> screen(640 * 480, 1);
+    const std::string line = platform::screenshot::save(screen.data(), 640, 480, 0);
+    EXPECT_EQ(line.find_first_of("\n\x1b\x07"), std::string::npos) << c.what << ": " << line;
+    EXPECT_NE(line.find(dir.path().string() + "/" + c.shown + "/af-zirud-"), std::string::npos) << c.what << ": " << line;
+  }
+}
+
 }  // namespace

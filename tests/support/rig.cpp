@@ -6,7 +6,7 @@
 #include <fstream>
 #include <random>
 
-#include "tools/outputfile.h"
+#include "io/outputfile.h"
 #include "tools/png.h"
 
 namespace testing_support {
@@ -48,7 +48,7 @@ std::string saveactual(const std::vector<std::uint8_t>& indices, const std::stri
                        int height) {
   const std::string path = std::filesystem::path(reference).replace_extension(".actual.png");
   std::string why;
-  const bool written = tools::writeoutput(path, [&](std::FILE* out, std::string& reason) {
+  const bool written = io::writeoutput(path, [&](std::FILE* out, std::string& reason) {
     return tools::writepalettepng(out, indices.data(), width, height, reason);
   }, why);
   return written ? path : path + " (not written: " + why + ")";

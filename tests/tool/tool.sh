@@ -3,9 +3,12 @@
 # output can go wrong: files written as users expect, standard output that
 # fails, images that lie about their size, inputs that are not images, and
 # photographs that need turning or carry CMYK.
-#   tool.sh AF-ZIRUD-PICTURE SAMPLE-PICTURE
+#   tool.sh AF-ZIRUD-PICTURE SAMPLE-PICTURE OUTPUT-SHIM
+# (OUTPUT-SHIM: the library of outputshim.cpp, preloaded to watch the writes.)
 set -uo pipefail
-tool="$(realpath "$1")" sample="$(realpath "$2")"
+tool="$(realpath "$1")" sample="$(realpath "$2")" shim="$(realpath "$3")"
+# Under AddressSanitizer the shim is preloaded ahead of its runtime.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$here/tests/lib/harness.sh"
 harness_init
@@ -59,11 +62,17 @@ run make input.png dangling.000
 check "a dangling symlink creates the file it points at" \
   '[ $status = 0 ] && [ -L dangling.000 ] && cmp -s pictures/missing.000 new.000'
 
-run render "$sample" /dev/null
-check "/dev/null is written directly (status $status) and stays a device" '[ $status = 0 ] && [ -c /dev/null ]'
-run render "$sample" /dev/full
-check "/dev/full is written directly and its failure reported (status $status)" \
-  '[ $status = 2 ] && [ -c /dev/full ] && says "/dev/full: No space left on device"'
+# Devices are written where they are. The nodes are the scratch folder's own
+# (made as root, as CI runs), never the machine's: were a device replaced by a
+# rename, only these would be lost.
+mkdir dev && mknod dev/null c 1 3 && mknod dev/full c 1 7 && chmod 666 dev/null dev/full
+check "device nodes of our own" '[ -c dev/null ] && [ -c dev/full ]'
+run render "$sample" dev/null
+check "a device (null) is written directly (status $status) and stays a device" \
+  '[ $status = 0 ] && [ -c dev/null ] && [ "$(ls -A dev | tr "\n" " ")" = "full null " ]'
+run render "$sample" dev/full
+check "a device (full) is written directly and its failure reported in one line (status $status)" \
+  '[ $status = 2 ] && [ -c dev/full ] && says "dev/full: No space left on device" && [ "$(wc -l <"$err")" = 1 ]'
 mkfifo out.fifo
 timeout 10 cat out.fifo >fromfifo.png &
 track $!
@@ -88,13 +97,76 @@ status=$?
 check "a failed write: status 2, one line why, the old file intact, no temporary left (status $status)" \
   '[ $rendered = 0 ] && [ $status = 2 ] && [ "$(wc -l <"$err")" = 1 ] && says "full/old.png: File too large" && cmp -s full/old.png old.copy && [ "$(ls -A full)" = old.png ]'
 
-for command in "--help" "--version" "check $sample" "render $sample -"; do
+for command in "--help" "--version" "check $sample" "render $sample -" "make input.png -" "record --seconds 1 $sample -"; do
   # shellcheck disable=SC2086
-  "$tool" $command >/dev/full 2>"$err"
+  "$tool" $command >dev/full 2>"$err"
   status=$?
-  check "standard output failing for '${command%% *}' is an error (status $status)" \
-    '[ $status = 2 ] && says "standard output: No space left on device"'
+  check "standard output failing for '${command%% *}' is an error, told in one line (status $status)" \
+    '[ $status = 2 ] && says "standard output: .*No space left on device" && [ "$(wc -l <"$err")" = 1 ]'
 done
+
+# The data is on the disk before the rename makes it the file: otherwise a
+# crash just after could leave an empty file where the old one was.
+printf 'old' >synced.000
+AFZ_SHIM_LOG="$work/calls" LD_PRELOAD="$shim" "$tool" make input.png synced.000 2>"$err"
+status=$?
+fsynced=$(sed -n 's/^fsync //p' calls) renamed=$(sed -n 's/^rename //p' calls)
+check "the new file is flushed to disk, then renamed into place ($(tr '\n' ';' <calls))" \
+  '[ $status = 0 ] && [ "$(cut -d" " -f1 calls | tr "\n" " ")" = "fsync rename " ] &&
+   [ "$(basename "$fsynced")" = "$(basename "${renamed%% *}")" ] && [ "${renamed##* }" = synced.000 ]'
+
+# The set-ID bits make a program run as its file's owner or group: a replaced
+# file keeps them only when it keeps both (root may give them back); a user
+# who replaces someone else's file makes one of their own, without them.
+printf 'old' >setid.000 && chown 65534:65534 setid.000 && chmod 7755 setid.000
+run make input.png setid.000
+check "a replaced file of the same owner and group keeps set-user-ID, set-group-ID and sticky ($(stat -c '%a %u:%g' setid.000))" \
+  '[ $status = 0 ] && [ "$(stat -c "%a %u:%g" setid.000)" = "7755 65534:65534" ] && cmp -s setid.000 new.000'
+printf 'old' >lost.000 && chown 12345:12345 lost.000 && chmod 7755 lost.000
+AFZ_SHIM_REFUSE_CHOWN=1 LD_PRELOAD="$shim" "$tool" make input.png lost.000 2>"$err"
+status=$?
+check "one whose owner cannot be given back keeps its permissions and sticky bit, not set-ID ($(stat -c '%a %u:%g' lost.000))" \
+  '[ $status = 0 ] && [ "$(stat -c "%a %u:%g" lost.000)" = "1755 0:0" ] && cmp -s lost.000 new.000'
+printf 'old' >shared/setid.000 && chmod 7777 shared/setid.000
+setpriv --reuid=65534 --regid=65534 --clear-groups "$tool" make input.png shared/setid.000 2>"$err"
+status=$?
+check "as one replaced by another user ($(stat -c '%a %u:%g' shared/setid.000))" \
+  '[ $status = 0 ] && [ "$(stat -c "%a %u:%g" shared/setid.000)" = "1777 65534:65534" ] && cmp -s shared/setid.000 new.000'
+
+# A signal that ends the tool mid-write (SIGINT from the terminal, SIGTERM,
+# SIGHUP) leaves the old file as it was and no temporary beside it. The shim
+# holds each write at its flush to disk, the file's bytes written; `record`
+# also waits on a picture FIFO that stays silent, mid-recording. Started with
+# SIGINT at its default, as a shell's background job would not be.
+# signalled SIGNAL COMMAND ARGS...: sets status; the output folder is sig/.
+signalled() {
+  local signal=$1 pid
+  shift
+  rm -f "$work/calls"
+  env --default-signal=INT AFZ_SHIM_LOG="$work/calls" AFZ_SHIM_PAUSE=60 LD_PRELOAD="$shim" "$tool" "$@" 2>"$err" &
+  pid=$!
+  track "$pid"
+  for _ in $(seq 200); do [ -s "$work/calls" ] || [ -n "$(ls -A sig | grep '^\.afz')" ] && break; sleep 0.05; done
+  held=$(ls -A sig | grep -c '^\.afz')
+  kill -s "$signal" "$pid"
+  wait "$pid"
+  status=$?
+}
+mkfifo silent.fifo
+exec 7<>silent.fifo  # a writer that never writes
+declare -A signalstatus=([INT]=130 [TERM]=143 [HUP]=129)
+for signal in INT TERM HUP; do
+  for command in "make input.png sig/old.000" "render $sample sig/old.000" "record --seconds 2 $sample sig/old.gif" \
+                 "record --seconds 60 silent.fifo sig/old.gif"; do
+    rm -rf sig && mkdir sig && printf 'old' >"sig/${command##*/}"
+    # shellcheck disable=SC2086
+    signalled "$signal" $command
+    check "SIG$signal during '${command% *}': ends the tool (status $status), no temporary left, the old file kept" \
+      '[ "$held" = 1 ] && [ $status = "${signalstatus[$signal]}" ] && [ "$(ls -A sig)" = "${command##*/}" ] &&
+       [ "$(cat "sig/${command##*/}")" = old ]'
+  done
+done
+exec 7>&-
 
 # --- Images that lie about their size -------------------------------------
 be32() { printf "$(printf '\\x%02x' $(($1 >> 24 & 255)) $(($1 >> 16 & 255)) $(($1 >> 8 & 255)) $(($1 & 255)))"; }

@@ -1,4 +1,4 @@
-#include "tools/outputfile.h"
+#include "io/outputfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,9 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <random>
 
-namespace tools {
+#include "io/temporaryfile.h"
+
+namespace io {
 namespace {
 using Body = std::function<bool(std::FILE*, std::string&)>;
 
@@ -58,30 +59,20 @@ std::optional<std::string> followlinks(std::string path) {
   return std::nullopt;
 }
 
-// A new file beside `target` under a name of 10 bytes, so that any name
-// short enough for its folder leaves room for it; created with 0666 so that
-// the kernel applies the umask (and a default ACL) as it would to `target`.
-int createtemporary(const std::string& target, std::string& name) {
-  std::filesystem::path folder = std::filesystem::path(target).parent_path();
-  if (folder.empty()) folder = ".";
-  static std::mt19937 random{std::random_device{}()};
-  constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string leaf = ".afz";
-    for (int i = 0; i < 6; ++i) leaf += letters[random() % (sizeof letters - 1)];
-    name = (folder / leaf).string();
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
 // The replaced file's owner where this process may give it (root may; a user
-// may keep the group if a member of it), then its mode, which a change of
-// owner would clear the set-id bits of.
+// may keep the group if a member of it), then its permission bits. The
+// set-ID bits make the file run as its owner or group: carried over only to
+// a file of the same owner and group, never to one this process now owns.
 bool keepownerandmode(int fd, const struct stat& old, std::string& why) {
   if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-  if (::fchmod(fd, old.st_mode & 07777) != 0) {
+  struct stat now;
+  if (::fstat(fd, &now) != 0) {
+    why = failure("keeping the file's mode");
+    return false;
+  }
+  const bool sameowners = now.st_uid == old.st_uid && now.st_gid == old.st_gid;
+  const mode_t mode = old.st_mode & (sameowners ? 07777 : 01777);
+  if (::fchmod(fd, mode) != 0) {
     why = failure("keeping the file's mode");
     return false;
   }
@@ -89,8 +80,8 @@ bool keepownerandmode(int fd, const struct stat& old, std::string& why) {
 }
 
 bool replace(const std::string& target, const struct stat* old, const Body& body, std::string& why) {
-  std::string temporary;
-  const int fd = createtemporary(target, temporary);
+  TemporaryFile temporary(target);
+  const int fd = temporary.fd();
   if (fd < 0) {
     why = failure("creating a file beside it");
     return false;
@@ -100,16 +91,14 @@ bool replace(const std::string& target, const struct stat* old, const Body& body
   if (out == nullptr) {
     if (ok) why = std::strerror(errno);
     ::close(fd);
-    ok = false;
-  } else {
-    ok = closechecked(out, writeall(out, body, true, why), why);
+    return false;
   }
-  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+  if (!closechecked(out, writeall(out, body, true, why), why)) return false;
+  if (!temporary.replacetarget()) {
     why = failure("renaming into place");
-    ok = false;
+    return false;
   }
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
+  return true;
 }
 
 // Devices and FIFOs are written where they are: a rename would put a regular
@@ -155,4 +144,4 @@ bool writeoutput(const std::string& path, const Body& body, std::string& why) {
   return replace(*target, &st, body, why);
 }
 
-}  // namespace tools
+}  // namespace io

@@ -5,17 +5,20 @@
 #include <functional>
 #include <string>
 
-namespace tools {
+namespace io {
 
 // Writes an output file the way users expect: "-" is standard output; a
 // device or FIFO is written directly; a symlink is followed and its target
 // replaced; a regular file is written to a short temporary name beside it,
 // flushed to disk and renamed over it, a new file getting 0666 less the
-// umask, a replaced one keeping its mode (and owner where allowed). `body`
+// umask, a replaced one keeping its owner where allowed and its permission
+// bits (the set-user-ID and set-group-ID bits only where both owner and group
+// are kept, as a program must not become set-ID for someone else). `body`
 // writes the whole content to `out`; on any failure (body, write, flush,
-// close, rename) the old file stays as it was and `why` says what failed.
+// close, rename) or a signal that ends the program, the old file stays as it
+// was and no temporary is left; `why` says what failed.
 bool writeoutput(const std::string& path,
                  const std::function<bool(std::FILE* out, std::string& why)>& body,
                  std::string& why);
 
-}  // namespace tools
+}  // namespace io
