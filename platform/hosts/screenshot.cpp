@@ -11,7 +11,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "tools/png.h"
+#include "io/png.h"
+#include "platform/hosts/palette.h"
 
 namespace platform::screenshot {
 namespace {
@@ -71,7 +72,7 @@ bool writenew(int fd, const std::string& path, const std::uint8_t* indices, int 
     ::unlink(path.c_str());
     return false;
   }
-  bool ok = tools::writepalettepng(out, indices, width, height, why);
+  bool ok = io::writepalettepng(out, indices, width, height, palette::rgb(), why);
   if (ok && (std::fflush(out) != 0 || std::ferror(out))) {
     why = std::strerror(errno);
     ok = false;
