@@ -42,18 +42,16 @@ void reportpicturefailure(const char* what, const char* path, int error) {
 }
 }  // namespace
 
-int runshow() { return runshow(picturename); }
-
-int runshow(const char* picturepath) {
+int runshow() {
   int graphdriver = platform::bgi::vgadriver, graphmode = platform::bgi::vgahi;
   registerbgidriver(&egavgadriver);
   initgraph(&graphdriver, &graphmode, "");
 
-  picturefile = platform::openforreading(picturepath);
+  picturefile = platform::openforreading(picturename);
   const int openerror = picturefile ? 0 : errno;
   showpicture();
   const int readerror = picturefile && std::ferror(picturefile) ? readfailure(picturefile) : 0;
-  if (picturefile) std::fclose(picturefile);
+  if (picturefile) platform::closefile(picturefile);
   picturefile = nullptr;
 
   scrolldedication();
@@ -61,7 +59,7 @@ int runshow(const char* picturepath) {
   textcolor(darkgrey);
   for (const char* line : credits) cputs(line);
 
-  if (openerror) reportpicturefailure("open", picturepath, openerror);
-  if (readerror) reportpicturefailure("read", picturepath, readerror);
+  if (openerror) reportpicturefailure("open", picturename, openerror);
+  if (readerror) reportpicturefailure("read", picturename, readerror);
   return openerror || readerror ? 1 : 0;
 }

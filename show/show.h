@@ -1,11 +1,11 @@
 // The whole show, from graphics set-up to the closing credits.
 #pragma once
 
-// The picture file, looked up in the current directory.
+// The picture file's name on the machine's disk: whoever builds the machine
+// places the picture there (the desktop: the file of that name in the
+// current directory).
 extern const char picturename[];
 
 // Runs the show once; the result is the program's exit status: 0 when all
 // went well, 1 when the picture file could not be opened or read.
 int runshow();
-// The same with the picture file at another path (tools that record the show).
-int runshow(const char* picturepath);

@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
-#include "platform/files.h"
-#include "platform/hosts/headlessmachine.h"
-#include "show/picture.h"
+#include "platform/hosts/hostfiles.h"
+#include "tools/painting.h"
 #include "tools/pcx.h"
 
 namespace tools {
@@ -24,21 +24,17 @@ constexpr long long rowlimit = 32768;
 constexpr long long pixellimit = rowlimit * width;
 constexpr long long bytelimit = headersize + 2 * pixellimit;
 
-struct Stopped {};
-
 // The file as the show's decoder reads it: a stdio stream of our own over the
 // opened file, which counts the bytes, keeps the header and the last bytes
 // read (where a palette block would be), and ends at `bytelimit`. The header
 // is read ahead and handed out again, so that from a pipe the decoder still
-// reads past it as it does from any file it cannot seek.
+// reads past it as it does from any file it cannot seek. The stream goes to
+// the machine's disk, which closes it; the tap outlives it.
 class Tap {
  public:
   explicit Tap(std::FILE* file) : file_(file), seekable_(std::fseek(file, 0, SEEK_CUR) == 0) {}
   Tap(const Tap&) = delete;
   Tap& operator=(const Tap&) = delete;
-  ~Tap() {
-    if (stream_ != nullptr) std::fclose(stream_);
-  }
 
   bool readheader(std::string& why) {
     headerbytes_ = std::fread(header_.data(), 1, header_.size(), file_);
@@ -46,10 +42,7 @@ class Tap {
     why = std::strerror(errno);
     return false;
   }
-  std::FILE* stream() {
-    if (stream_ == nullptr) stream_ = fopencookie(this, "rb", {&Tap::read, nullptr, &Tap::seek, nullptr});
-    return stream_;
-  }
+  std::FILE* stream() { return fopencookie(this, "rb", {&Tap::read, nullptr, &Tap::seek, nullptr}); }
 
   std::size_t headerbytes() const { return headerbytes_; }
   int header(std::size_t at) const { return header_[at]; }
@@ -107,7 +100,6 @@ class Tap {
   }
 
   std::FILE* file_;
-  std::FILE* stream_ = nullptr;
   bool seekable_;
   std::array<std::uint8_t, headersize> header_{};
   std::size_t headerbytes_ = 0;
@@ -125,6 +117,7 @@ std::string at(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_s
 // place starts the next code.
 struct Walk {
   std::FILE* stream = nullptr;
+  std::function<void()> stop;  // ends the run: checked far enough
   long long pixels = 0;
   struct Code {
     long long end = headersize;  // where the stream stood after it
@@ -136,7 +129,7 @@ struct Walk {
   std::string firstabove15, crossing;
 
   void pixel(int x, int y, int colour) {
-    if (++pixels > pixellimit) throw Stopped{};
+    if (++pixels > pixellimit) return stop();
     if (y >= height) belowscreen = true;
     if (y < 0 || y >= height) return;
     const long long place = ftello(stream);
@@ -222,15 +215,10 @@ bool decode(Tap& tap, CheckReport& report, std::string& why) {
     why = std::strerror(errno);
     return false;
   }
-  platform::HeadlessMachine pc;
-  pc.entergraphics();
-  pc.machine.graphics.observepixels([&](int x, int y, int colour) { walk.pixel(x, y, colour); });
-  picturefile = walk.stream;
-  try {
-    showpicture();
-  } catch (const Stopped&) {
-  }
-  picturefile = nullptr;
+  Painting painting(platform::streamsource(walk.stream));
+  walk.stop = [&] { painting.host.endrun(0); };
+  painting.machine.graphics.observepixels([&](int x, int y, int colour) { walk.pixel(x, y, colour); });
+  painting.run();
   if (tap.error() != 0) {
     why = std::strerror(tap.error());
     return false;
@@ -246,7 +234,7 @@ bool decode(Tap& tap, CheckReport& report, std::string& why) {
 }  // namespace
 
 bool checkpicture(const std::string& path, CheckReport& report, std::string& why) {
-  std::FILE* file = platform::openforreading(path.c_str());
+  std::FILE* file = platform::hostfiles::openforreading(path.c_str());
   if (file == nullptr) {
     why = std::strerror(errno);
     return false;

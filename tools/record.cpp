@@ -10,10 +10,11 @@
 #include <limits>
 #include <vector>
 
-#include "platform/hosts/headlessmachine.h"
+#include "platform/hosts/headless.h"
+#include "platform/hosts/hostfiles.h"
+#include "platform/machine.h"
 #include "platform/textmode.h"
 #include "platform/vga.h"
-#include "show/picture.h"
 #include "show/show.h"
 
 namespace tools::record {
@@ -29,10 +30,6 @@ constexpr Keystroke spacebar{' ', 0x39};
 std::int64_t scanafter(nanoseconds t) { return dotsat(t) / display::dotsperframe + 1; }
 // The first display frame that starts at or after time t.
 std::int64_t firstframefrom(nanoseconds t) { return t <= 0 ? 0 : scanafter(t - 1); }
-
-// Thrown from the host's sync once the recording has every frame it needs
-// while the show is still painting (the only stage that reads no keys).
-struct Complete {};
 
 // The picture file, held open while the show runs: opened here first for a
 // clear error before any output, and kept open so that a FIFO's writer is
@@ -67,18 +64,23 @@ class Recording {
   void framed(const std::uint8_t* indices);
   bool hand(std::int64_t frame, const std::uint8_t* indices);
   bool textscreen();
+  void complete();
   std::int64_t dedicationstart() const;
   std::int64_t first() const { return options_.loop ? dedicationstart() : 0; }
   std::int64_t end() const;
 
   const Options& options_;
   Writer& writer_;
-  HeadlessMachine pc_;
+  struct {
+    HeadlessHost host;
+    Machine machine{host};
+  } pc_;
   nanoseconds lastsync_ = -1;
   std::int64_t shownfrom_ = 0;  // where the frame being handed over starts to show
   std::int64_t handed_ = -1;    // the last frame handed to the writer
   std::int64_t textstart_ = -1;
   bool ending_ = false;  // the recording is complete; a key is ending the show
+  bool complete_ = false;  // the recording is complete; the host is ending the run
   bool failed_ = false;
   std::string why_;
 };
@@ -105,7 +107,7 @@ void Recording::synced(nanoseconds now) {
     // Nothing from here on shows before the end. While the dedication runs, a
     // key ends the show so that it closes the picture file and reports how
     // reading it went; the painting reads no keys and is cut short.
-    if (picturefile != nullptr || pc_.host.firstkeytest() < 0) throw Complete{};
+    if (pc_.host.firstkeytest() < 0) return complete();
     pc_.host.press(now, spacebar);
     ending_ = true;
   }
@@ -113,11 +115,17 @@ void Recording::synced(nanoseconds now) {
   lastsync_ = now;
 }
 
+// The host ends the run at once: frames from here on would not show.
+void Recording::complete() {
+  complete_ = true;
+  pc_.host.endrun(0);
+}
+
 void Recording::framed(const std::uint8_t* indices) {
-  if (ending_ || failed_) return;
+  if (ending_ || complete_ || failed_) return;
   const std::int64_t start = first();
   if (start < 0 || shownfrom_ < start || shownfrom_ >= end()) return;
-  if (!hand(shownfrom_, indices)) throw Complete{};
+  if (!hand(shownfrom_, indices)) complete();
 }
 
 // The display is black from the mode set until the first frame is drawn.
@@ -159,20 +167,10 @@ Outcome Recording::run(const std::string& picture, std::string& why) {
   pc_.host.onsync([this](nanoseconds now) { synced(now); });
   pc_.host.onframe([this](nanoseconds, const std::uint8_t* indices) { framed(indices); });
   if (options_.key >= 0) pc_.host.press(options_.key, spacebar);
-  int status = 0;
-  bool complete = false;
-  try {
-    status = runshow(picture.c_str());
-  } catch (const Complete&) {
-    complete = true;
-  } catch (const ProgramEnd& ended) {
-    status = ended.status;
-  }
-  if (picturefile != nullptr) {  // cut short while painting
-    if (std::ferror(picturefile)) status = 1;
-    std::fclose(picturefile);
-    picturefile = nullptr;
-  }
+  pc_.machine.files.place(picturename, hostfiles::pathsource(picture));
+  int status = platform::run(pc_.machine, runshow);
+  if (complete_) status = 0;
+  if (!pc_.machine.files.closeleftopen()) status = 1;  // cut short while painting
   if (failed_) {
     why = why_;
     return Outcome::writerfailed;
@@ -185,7 +183,7 @@ Outcome Recording::run(const std::string& picture, std::string& why) {
     why = "still painting after 60 s of show time: no dedication to loop";
     return Outcome::badpicture;
   }
-  if (!complete && !ending_ && !textscreen()) {
+  if (!complete_ && !ending_ && !textscreen()) {
     why = why_;
     return Outcome::writerfailed;
   }

@@ -354,7 +354,16 @@ void WindowHost::waitforkey(Machine& machine) {
   machine.clock.advanceto(nextvretrace(machine.clock.now()));
 }
 
-void WindowHost::showtextuntildismissed(Machine& machine) {
+Aftershow WindowHost::aftershow() const {
+  if (!showingtext_) return {};
+  return {Aftershow::Until::key};
+}
+
+// The window's one way of waiting after a run is for its reader: until a key
+// or a close, blinking (a deadline is not something a viewer's window keeps).
+void WindowHost::linger(Machine& machine, nanoseconds /*deadline*/, bool /*keyends*/) {
+  // What the run wrote is out before the screen waits for its reader.
+  terminal_.finish();
   textkey_ = false;
   while (showingtext_ && !closed_ && !textkey_) {
     presenttext(machine.console);

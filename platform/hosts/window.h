@@ -60,9 +60,10 @@ class WindowHost final : public Host {
   int terminalrows() const override { return terminal_.rows(); }
   std::uint8_t startattribute() const override { return text::lightgreyonblack; }
 
-  // After the run: while the window shows the text screen, keeps it there,
+  // After the run, while the window shows the text screen: it stays there,
   // blinking, until a key or a close. A signal ends it with a ProgramEnd.
-  void showtextuntildismissed(Machine& machine);
+  Aftershow aftershow() const override;
+  void linger(Machine& machine, nanoseconds deadline, bool keyends) override;
 
  private:
   void destroywindow();
