@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosts/palette.h"
 #include "platform/hosts/screenshot.h"
 #include "platform/hosts/signals.h"
 #include "platform/machine.h"
@@ -261,8 +262,9 @@ SDL_Surface* WindowHost::drawingsurface() {
     surface_ = surface;
     SDL_Surface* target = staging_ ? staging_ : surface_;
     view_ = fitscreen(target->w, target->h);
-    for (int i = 0; i < 16; ++i)
-      colours_[i] = SDL_MapRGB(target->format, vga::palette[i].r, vga::palette[i].g, vga::palette[i].b);
+    colours_ = palette::pixels([&](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+      return SDL_MapRGB(target->format, r, g, b);
+    });
     repaint_ = true;
   }
   return staging_ ? staging_ : surface_;
@@ -287,10 +289,10 @@ void WindowHost::presentgraphics(Vga& vga) {
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   auto* pixels = static_cast<std::uint32_t*>(target->pixels);
   const int pitch = target->pitch / 4;
-  if (repaint_) drawborder(colours_[0], pixels, pitch, target->w, target->h, view_);
-  int r[4];
-  drawrows(indices, rows.first, rows.last, colours_, pixels, pitch, target->w, target->h, view_, r);
-  finishpresent(target, {r[0], r[1], r[2], r[3]}, Shown::graphics);
+  const Surface window{pixels, pitch, target->w, target->h};
+  if (repaint_) drawborder(colours_[0], window, view_);
+  const Rect r = drawrows(indices, {rows.first, rows.last}, colours_, window, view_);
+  finishpresent(target, {r.x, r.y, r.w, r.h}, Shown::graphics);
 }
 
 nanoseconds WindowHost::textelapsed() const {
@@ -306,11 +308,10 @@ void WindowHost::presenttext(const Console& console) {
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   auto* pixels = static_cast<std::uint32_t*>(target->pixels);
   const int pitch = target->pitch / 4;
-  if (repaint_) drawborder(colours_[0], pixels, pitch, target->w, target->h, view_);
-  int r[4];
-  textscreen::drawlines(textscreen_.dots(), lines.first, lines.last, colours_, pixels, pitch, target->w, target->h,
-                        view_, r);
-  finishpresent(target, {r[0], r[1], r[2], r[3]}, Shown::text);
+  const Surface window{pixels, pitch, target->w, target->h};
+  if (repaint_) drawborder(colours_[0], window, view_);
+  const Rect r = textscreen::drawlines(textscreen_.dots(), {lines.first, lines.last}, colours_, window, view_);
+  finishpresent(target, {r.x, r.y, r.w, r.h}, Shown::text);
 }
 
 void WindowHost::present(Machine& machine) {
