@@ -110,7 +110,7 @@ std::string at(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_s
 // one code come in a row with the stream at the same place, so a change of
 // place starts the next code.
 struct Walk {
-  long long pixellimit;
+  long long pixellimit = 0;
   std::FILE* stream = nullptr;
   std::function<void()> stop;  // ends the run: checked far enough
   long long pixels = 0;
@@ -205,7 +205,8 @@ void judge(const Tap& tap, Walk& walk, const CheckOptions& options, CheckReport&
 }
 
 bool decode(Tap& tap, const CheckOptions& options, CheckReport& report, std::string& why) {
-  Walk walk{options.pixels()};
+  Walk walk;
+  walk.pixellimit = options.pixels();
   walk.stream = tap.stream();
   if (walk.stream == nullptr) {
     why = std::strerror(errno);

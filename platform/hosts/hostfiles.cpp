@@ -17,18 +17,6 @@ class PathSource final : public FileSource {
   std::string path_;
 };
 
-class MemorySource final : public FileSource {
- public:
-  explicit MemorySource(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  std::FILE* open() override {
-    // fmemopen refuses a size of 0; an empty file is an empty temporary one.
-    if (bytes_.empty()) return std::tmpfile();
-    return fmemopen(bytes_.data(), bytes_.size(), "rb");
-  }
-
- private:
-  std::vector<std::uint8_t> bytes_;
-};
 }  // namespace
 
 std::FILE* openforreading(const char* path) {
@@ -43,9 +31,5 @@ std::FILE* openforreading(const char* path) {
 }
 
 std::unique_ptr<FileSource> pathsource(std::string path) { return std::make_unique<PathSource>(std::move(path)); }
-
-std::unique_ptr<FileSource> memorysource(std::vector<std::uint8_t> bytes) {
-  return std::make_unique<MemorySource>(std::move(bytes));
-}
 
 }  // namespace platform::hostfiles
