@@ -176,3 +176,21 @@ TEST(TextScreen, WhatTheHostShowsIsAlwaysTheViewsDrawing) {
 }
 
 }  // namespace
+
+namespace {
+// The window at scale 1 shows the very picture that recordings and Print
+// Screen save (textmode::at640x480): the text screen is drawn one way.
+TEST(TextScreen, TheWindowAtScaleOneIsThePictureThatIsSaved) {
+  std::vector<std::uint8_t> dots(textmode::width * textmode::height);
+  for (std::size_t i = 0; i < dots.size(); ++i) dots[i] = static_cast<std::uint8_t>((i * 7 + i / 720) % 16);
+  std::vector<std::uint8_t> saved(640 * 480);
+  textmode::at640x480(dots.data(), saved.data());
+  Colours identity{};
+  for (int i = 0; i < 16; ++i) identity[i] = static_cast<std::uint32_t>(i);
+  std::vector<std::uint32_t> window(640 * 480, 0xFF);
+  textscreen::drawlines(dots.data(), {0, textmode::height - 1}, identity, {window.data(), 640, 640, 480},
+                        fitscreen(640, 480));
+  for (std::size_t i = 0; i < saved.size(); ++i)
+    ASSERT_EQ(window[i], saved[i]) << "at " << i % 640 << "," << i / 640;
+}
+}  // namespace
