@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   std::vector<steadyclock::time_point> presents;
   Phase scrolling, text;
   long textpresents = 0;
-  const int status = platform::runondesktop(runshow, [&](steadyclock::time_point t, Shown shown) {
+  const int status = platform::runondesktop(runshow, {picturename}, [&](steadyclock::time_point t, Shown shown) {
     if (shown == Shown::text) {
       text.begin(t);
       ++textpresents;

@@ -2,13 +2,13 @@
 # Builds the .deb and checks it the way a user meets it, without touching the
 # machine's own package database: installed with dpkg into a scratch root
 # (its own admin directory), its programs run from there, then removed.
-#   test-package.sh
+#   test-package.sh [BUILD-DIR]   (where the package is built; default a scratch one)
 set -uo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/tests/lib/harness.sh"
 harness_init
 
-deb=$("$here/scripts/package.sh" "$work/package" 2>"$work/package.log")
+deb=$(AFZ_PACKAGE_BUILD="${1:-$work/build}" "$here/scripts/package.sh" "$work/package" 2>"$work/package.log")
 check "cpack builds the package" '[ -f "$deb" ]'
 [ -f "$deb" ] || { cat "$work/package.log"; summary package; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)

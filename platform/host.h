@@ -27,6 +27,15 @@ constexpr int interrupted = 130;  // a break or a closed window, as shells repor
 constexpr int signalbase = 128;
 }  // namespace status
 
+// What follows the end of a program on a host: how long the text screen it
+// left stays in view. Decided by the host's kind (a window shows it until a
+// key, a page for good, a recording for three seconds); the waiting is the
+// host's own (Host::linger).
+struct Aftershow {
+  enum class Until { gone, key, never, time } until = Until::gone;
+  nanoseconds time = 0;  // for Until::time: how long after the program's end
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -43,6 +52,13 @@ class Host {
   virtual void poll(Machine& machine) = 0;
   // A console read with nothing waiting: let time pass until input arrives.
   virtual void waitforkey(Machine& machine) = 0;
+
+  // What follows the program's end here; nothing by default (a terminal
+  // keeps the text by itself).
+  virtual Aftershow aftershow() const { return {}; }
+  // The host's way of waiting with the text screen in view: until machine
+  // time `deadline` (-1: no deadline) or, with `keyends`, until a key.
+  virtual void linger(Machine& /*machine*/, nanoseconds /*deadline*/, bool /*keyends*/) {}
 
   // Where the text console shows, and what it is like at program start.
   virtual ConsoleSink& terminal() = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -25,6 +26,7 @@ class Machine final : ClockListener {
   Keyboard keyboard;
   Console console;
   Graphics graphics{vga, clock, console, host};
+  Files files;
 
  private:
   void retracepassed(nanoseconds) override { host.sync(*this); }
@@ -42,6 +44,15 @@ class CurrentMachine {
   Machine* previous_;
 };
 
+// The platform's free functions find the machine here; only they and run()
+// need it.
 Machine& currentmachine();
+
+// The one way a program runs: on `machine`, current for the run, then what
+// its host lets follow the program (host.h, Aftershow). Returns the
+// program's exit status, or the one the run was ended with (ProgramEnd).
+// Files a run ended by its host left open stay so until the machine goes or
+// machine.files.closeleftopen().
+int run(Machine& machine, int (*program)());
 
 }  // namespace platform

@@ -2,4 +2,4 @@
 #include "platform/hosts/desktop.h"
 #include "show/show.h"
 
-int main() { return platform::runondesktop(runshow); }
+int main() { return platform::runondesktop(runshow, {picturename}); }

@@ -42,20 +42,16 @@ void reportpicturefailure(const char* what, const char* path, int error) {
 }
 }  // namespace
 
-int runshow() { return runshow(picturename); }
-
-int runshow(const char* picturepath) { return runshow(picturepath, platform::openforreading); }
-
-int runshow(const char* picturepath, const std::function<std::FILE*(const char*)>& open) {
+int runshow() {
   int graphdriver = platform::bgi::vgadriver, graphmode = platform::bgi::vgahi;
   registerbgidriver(&egavgadriver);
   initgraph(&graphdriver, &graphmode, "");
 
-  picturefile = open(picturepath);
+  picturefile = platform::openforreading(picturename);
   const int openerror = picturefile ? 0 : errno;
   showpicture();
   const int readerror = picturefile && std::ferror(picturefile) ? readfailure(picturefile) : 0;
-  if (picturefile) std::fclose(picturefile);
+  if (picturefile) platform::closefile(picturefile);
   picturefile = nullptr;
 
   scrolldedication();
@@ -63,7 +59,7 @@ int runshow(const char* picturepath, const std::function<std::FILE*(const char*)
   textcolor(darkgrey);
   for (const char* line : credits) cputs(line);
 
-  if (openerror) reportpicturefailure("open", picturepath, openerror);
-  if (readerror) reportpicturefailure("read", picturepath, readerror);
+  if (openerror) reportpicturefailure("open", picturename, openerror);
+  if (readerror) reportpicturefailure("read", picturename, readerror);
   return openerror || readerror ? 1 : 0;
 }

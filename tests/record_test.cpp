@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/hosts/hostfiles.h"
 #include "platform/textmode.h"
 #include "show/show.h"
 #include "tests/support/rig.h"
@@ -77,7 +78,8 @@ HostScreens capture(const std::string& picture, nanoseconds key) {
     out.frames.emplace_back(from, Screen(indices, indices + 640 * 480));
   });
   pc.host.press(key, {' ', 0x39});
-  runshow(picture.c_str());
+  pc.machine.files.place(picturename, hostfiles::pathsource(picture));
+  runshow();
   out.keytest = pc.host.firstkeytest();
   out.ended = pc.machine.clock.now();
   Screen text(textmode::width * textmode::height);

@@ -30,13 +30,12 @@ TEST(Scaler, EveryScreenPixelBecomesASharpSquare) {
   const int w = 1940, h = 1460;  // scale 3 with a 10-pixel border all round
   std::vector<std::uint32_t> window(w * h, 0xDEAD);
   const Viewport v = fitscreen(w, h);
-  drawborder(7, window.data(), w, w, h, v);
-  int rect[4];
-  drawrows(indices.data(), 0, 479, colours, window.data(), w, w, h, v, rect);
-  EXPECT_EQ(rect[0], 10);
-  EXPECT_EQ(rect[1], 10);
-  EXPECT_EQ(rect[2], 1920);
-  EXPECT_EQ(rect[3], 1440);
+  drawborder(7, {window.data(), w, w, h}, v);
+  const Rect rect = drawrows(indices.data(), {0, 479}, colours, {window.data(), w, w, h}, v);
+  EXPECT_EQ(rect.x, 10);
+  EXPECT_EQ(rect.y, 10);
+  EXPECT_EQ(rect.w, 1920);
+  EXPECT_EQ(rect.h, 1440);
   auto at = [&](int x, int y) { return window[y * w + x]; };
   EXPECT_EQ(at(0, 0), 7u);
   EXPECT_EQ(at(9, 700), 7u);

@@ -73,13 +73,12 @@ TEST(TextScreen, TheTextTakesThePlaceTheGraphicsHadInTheWindow) {
     const Viewport view = fitscreen(c.w, c.h);
     const int s = view.scale;
     std::vector<std::uint32_t> window(c.w * c.h, 0xDEAD);
-    int rect[4];
-    textscreen::drawlines(dots.data(), 0, textmode::height - 1, colours, window.data(), c.w, c.w, c.h, view, rect);
+    const Rect rect = textscreen::drawlines(dots.data(), {0, textmode::height - 1}, colours, {window.data(), c.w, c.w, c.h}, view);
     const std::string name = std::to_string(c.w) + "x" + std::to_string(c.h);
-    EXPECT_EQ(rect[0], view.x) << name;
-    EXPECT_EQ(rect[1], view.y) << name;
-    EXPECT_EQ(rect[2], 640 * s) << name;
-    EXPECT_EQ(rect[3], 480 * s) << name;
+    EXPECT_EQ(rect.x, view.x) << name;
+    EXPECT_EQ(rect.y, view.y) << name;
+    EXPECT_EQ(rect.w, 640 * s) << name;
+    EXPECT_EQ(rect.h, 480 * s) << name;
     for (int y = 0; y < c.h; ++y)
       for (int x = 0; x < c.w; ++x) {
         const bool inside = x >= view.x && x < view.x + 640 * s && y >= view.y && y < view.y + 480 * s;
@@ -101,12 +100,11 @@ TEST(TextScreen, ChangedLinesAreDrawnOnTheRowsThatShowThem) {
   for (const Case c : {Case{1, 77, 78}, Case{1, 0, 0}, Case{2, 399, 399}, Case{3, 100, 180}}) {
     const int w = 640 * c.scale, h = 480 * c.scale;
     std::vector<std::uint32_t> window(w * h, 0xDEAD);
-    int rect[4];
-    textscreen::drawlines(dots.data(), c.first, c.last, colours, window.data(), w, w, h, fitscreen(w, h), rect);
+    const Rect rect = textscreen::drawlines(dots.data(), {c.first, c.last}, colours, {window.data(), w, w, h}, fitscreen(w, h));
     for (int y = 0; y < h; ++y) {
       const int line = lineat(y, c.scale);
       const bool shown = line >= c.first && line <= c.last;
-      EXPECT_EQ(y >= rect[1] && y < rect[1] + rect[3], shown) << "scale " << c.scale << ", row " << y;
+      EXPECT_EQ(y >= rect.y && y < rect.y + rect.h, shown) << "scale " << c.scale << ", row " << y;
       EXPECT_EQ(window[y * w], shown ? 0x100u + 1 + line % 2 : 0xDEADu) << "scale " << c.scale << ", row " << y;
     }
   }
@@ -177,4 +175,22 @@ TEST(TextScreen, WhatTheHostShowsIsAlwaysTheViewsDrawing) {
   }
 }
 
+}  // namespace
+
+namespace {
+// The window at scale 1 shows the very picture that recordings and Print
+// Screen save (textmode::at640x480): the text screen is drawn one way.
+TEST(TextScreen, TheWindowAtScaleOneIsThePictureThatIsSaved) {
+  std::vector<std::uint8_t> dots(textmode::width * textmode::height);
+  for (std::size_t i = 0; i < dots.size(); ++i) dots[i] = static_cast<std::uint8_t>((i * 7 + i / 720) % 16);
+  std::vector<std::uint8_t> saved(640 * 480);
+  textmode::at640x480(dots.data(), saved.data());
+  Colours identity{};
+  for (int i = 0; i < 16; ++i) identity[i] = static_cast<std::uint32_t>(i);
+  std::vector<std::uint32_t> window(640 * 480, 0xFF);
+  textscreen::drawlines(dots.data(), {0, textmode::height - 1}, identity, {window.data(), 640, 640, 480},
+                        fitscreen(640, 480));
+  for (std::size_t i = 0; i < saved.size(); ++i)
+    ASSERT_EQ(window[i], saved[i]) << "at " << i % 640 << "," << i / 640;
+}
 }  // namespace

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/files.h"
+#include "platform/hosts/hostfiles.h"
 #include "platform/vga.h"
 #include "tools/ansilove.h"
 #include "tools/artlayout.h"
@@ -221,7 +221,7 @@ bool render(std::span<const std::uint8_t> file, const Request& request, Picture&
 bool readfile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why) {
   const std::string toolarge = "larger than " + std::to_string(largestfile >> 20) + " MiB, more than any text-mode artwork";
   // Opened without waiting, so that a named pipe with no writer reads as empty.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform::openforreading(path.c_str()), std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform::hostfiles::openforreading(path.c_str()), std::fclose);
   struct stat info {};
   if (!in || fstat(fileno(in.get()), &info) != 0) {
     why = std::strerror(errno);

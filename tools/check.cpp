@@ -5,40 +5,29 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
-#include "platform/files.h"
-#include "platform/hosts/headlessmachine.h"
-#include "show/picture.h"
+#include "platform/hosts/hostfiles.h"
+#include "tools/painting.h"
 #include "tools/pcx.h"
 
 namespace tools {
 namespace {
 using pcx::headersize, pcx::width, pcx::height, pcx::paletteblocksize, pcx::paletteblockmarker;
 
-// The show decodes to the end of the file whatever its length, below the
-// screen once row 479 is done, until its 16-bit row counter comes round to
-// row 0 after 65,536 rows. A check stops after the codes of 32,768 rows: that
-// many rows of pixels, or the bytes they take at two a pixel (zero-length runs
-// draw nothing, so a source of those alone ends by its size).
-constexpr long long rowlimit = 32768;
-constexpr long long pixellimit = rowlimit * width;
-constexpr long long bytelimit = headersize + 2 * pixellimit;
-
-struct Stopped {};
 
 // The file as the show's decoder reads it: a stdio stream of our own over the
 // opened file, which counts the bytes, keeps the header and the last bytes
-// read (where a palette block would be), and ends at `bytelimit`. The header
+// read (where a palette block would be), and ends at the options' bytes(). The header
 // is read ahead and handed out again, so that from a pipe the decoder still
-// reads past it as it does from any file it cannot seek.
+// reads past it as it does from any file it cannot seek. The stream goes to
+// the machine's disk, which closes it; the tap outlives it.
 class Tap {
  public:
-  explicit Tap(std::FILE* file) : file_(file), seekable_(std::fseek(file, 0, SEEK_CUR) == 0) {}
+  Tap(std::FILE* file, long long bytelimit)
+      : file_(file), bytelimit_(bytelimit), seekable_(std::fseek(file, 0, SEEK_CUR) == 0) {}
   Tap(const Tap&) = delete;
   Tap& operator=(const Tap&) = delete;
-  ~Tap() {
-    if (stream_ != nullptr) std::fclose(stream_);
-  }
 
   bool readheader(std::string& why) {
     headerbytes_ = std::fread(header_.data(), 1, header_.size(), file_);
@@ -46,10 +35,7 @@ class Tap {
     why = std::strerror(errno);
     return false;
   }
-  std::FILE* stream() {
-    if (stream_ == nullptr) stream_ = fopencookie(this, "rb", {&Tap::read, nullptr, &Tap::seek, nullptr});
-    return stream_;
-  }
+  std::FILE* stream() { return fopencookie(this, "rb", {&Tap::read, nullptr, &Tap::seek, nullptr}); }
 
   std::size_t headerbytes() const { return headerbytes_; }
   int header(std::size_t at) const { return header_[at]; }
@@ -65,12 +51,12 @@ class Tap {
   static int seek(void* cookie, off64_t* offset, int whence) { return static_cast<Tap*>(cookie)->moveto(*offset, whence); }
 
   ssize_t fill(char* buffer, std::size_t size) {
-    if (position_ >= bytelimit) {
+    if (position_ >= bytelimit_) {
       std::uint8_t more;
       stopped_ = std::fread(&more, 1, 1, file_) == 1;
       return 0;
     }
-    size = std::min<std::size_t>(size, static_cast<std::size_t>(bytelimit - position_));
+    size = std::min<std::size_t>(size, static_cast<std::size_t>(bytelimit_ - position_));
     std::size_t got = 0;
     if (replaying_ && position_ < static_cast<long long>(headerbytes_)) {
       got = std::min(size, headerbytes_ - static_cast<std::size_t>(position_));
@@ -107,7 +93,7 @@ class Tap {
   }
 
   std::FILE* file_;
-  std::FILE* stream_ = nullptr;
+  long long bytelimit_;
   bool seekable_;
   std::array<std::uint8_t, headersize> header_{};
   std::size_t headerbytes_ = 0;
@@ -124,7 +110,9 @@ std::string at(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_s
 // one code come in a row with the stream at the same place, so a change of
 // place starts the next code.
 struct Walk {
+  long long pixellimit = 0;
   std::FILE* stream = nullptr;
+  std::function<void()> stop;  // ends the run: checked far enough
   long long pixels = 0;
   struct Code {
     long long end = headersize;  // where the stream stood after it
@@ -136,7 +124,7 @@ struct Walk {
   std::string firstabove15, crossing;
 
   void pixel(int x, int y, int colour) {
-    if (++pixels > pixellimit) throw Stopped{};
+    if (++pixels > pixellimit) return stop();
     if (y >= height) belowscreen = true;
     if (y < 0 || y >= height) return;
     const long long place = ftello(stream);
@@ -182,16 +170,17 @@ void noteheader(const Tap& tap, CheckReport& report) {
     report.notes.push_back("the header says " + std::to_string(h) + " rows; the show decodes to the end of the file");
 }
 
-void judge(const Tap& tap, Walk& walk, CheckReport& report) {
+void judge(const Tap& tap, Walk& walk, const CheckOptions& options, CheckReport& report) {
   walk.endcode();
   if (walk.above15 > 0)
     report.problems.push_back(std::to_string(walk.above15) + " code(s) give colour values above 15 (the first at " +
                               walk.firstabove15 + "); the show uses only their low four bits");
   if (!walk.crossing.empty()) report.problems.push_back(walk.crossing);
-  if (tap.stopped() || walk.pixels > pixellimit) {
+  if (tap.stopped() || walk.pixels > walk.pixellimit) {
     report.problems.push_back(
-        "the file holds more than the codes of 32768 rows and was checked no further: the show decodes all of it, "
-        "below the screen until its 16-bit row counter comes round to row 0 after 65,536 rows, then over the picture");
+        "the file holds more than the codes of " + std::to_string(options.rows) +
+        " rows and was checked no further: the show decodes all of it, below the screen until its 16-bit row "
+        "counter comes round to row 0 after 65,536 rows, then over the picture");
     return;
   }
   const long long end = tap.position(), pictureend = walk.code.end;
@@ -215,22 +204,18 @@ void judge(const Tap& tap, Walk& walk, CheckReport& report) {
     report.notes.push_back("a 256-colour palette block follows the picture; the show decodes it below the screen");
 }
 
-bool decode(Tap& tap, CheckReport& report, std::string& why) {
+bool decode(Tap& tap, const CheckOptions& options, CheckReport& report, std::string& why) {
   Walk walk;
+  walk.pixellimit = options.pixels();
   walk.stream = tap.stream();
   if (walk.stream == nullptr) {
     why = std::strerror(errno);
     return false;
   }
-  platform::HeadlessMachine pc;
-  pc.entergraphics();
-  pc.machine.graphics.observepixels([&](int x, int y, int colour) { walk.pixel(x, y, colour); });
-  picturefile = walk.stream;
-  try {
-    showpicture();
-  } catch (const Stopped&) {
-  }
-  picturefile = nullptr;
+  Painting painting(platform::streamsource(walk.stream));
+  walk.stop = [&] { painting.host.endrun(0); };
+  painting.machine.graphics.observepixels([&](int x, int y, int colour) { walk.pixel(x, y, colour); });
+  painting.run();
   if (tap.error() != 0) {
     why = std::strerror(tap.error());
     return false;
@@ -240,21 +225,21 @@ bool decode(Tap& tap, CheckReport& report, std::string& why) {
     return true;
   }
   noteheader(tap, report);
-  judge(tap, walk, report);
+  judge(tap, walk, options, report);
   return true;
 }
 }  // namespace
 
-bool checkpicture(const std::string& path, CheckReport& report, std::string& why) {
-  std::FILE* file = platform::openforreading(path.c_str());
+bool checkpicture(const std::string& path, CheckReport& report, std::string& why, const CheckOptions& options) {
+  std::FILE* file = platform::hostfiles::openforreading(path.c_str());
   if (file == nullptr) {
     why = std::strerror(errno);
     return false;
   }
   bool read = false;
   {
-    Tap tap(file);
-    read = tap.readheader(why) && decode(tap, report, why);
+    Tap tap(file, options.bytes());
+    read = tap.readheader(why) && decode(tap, options, report, why);
   }
   if (std::fclose(file) != 0 && read) {
     why = std::strerror(errno);
@@ -263,10 +248,10 @@ bool checkpicture(const std::string& path, CheckReport& report, std::string& why
   return read;
 }
 
-int check(const std::string& path, std::FILE* out, std::FILE* err) {
+int check(const std::string& path, std::FILE* out, std::FILE* err, const CheckOptions& options) {
   CheckReport report;
   std::string why;
-  if (!checkpicture(path, report, why)) {
+  if (!checkpicture(path, report, why, options)) {
     std::fprintf(err, "af-zirud-picture: %s: %s\n", path.c_str(), why.c_str());
     return 2;
   }

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/hosts/hostfiles.h"
 #include "platform/vga.h"
 #include "tools/streamend.h"
 
@@ -116,7 +116,7 @@ std::string nothingmade(GError* error, std::size_t bytes, bool fifo) {
 bool loadimage(const std::string& path, Image& image, std::string& warning, std::string& why) {
   // Opened without waiting, so that a named pipe with no writer reads as
   // empty instead of holding the tool in open().
-  const std::unique_ptr<std::FILE, FileClose> in(platform::openforreading(path.c_str()));
+  const std::unique_ptr<std::FILE, FileClose> in(platform::hostfiles::openforreading(path.c_str()));
   struct stat st;
   if (in == nullptr || ::fstat(::fileno(in.get()), &st) != 0) {
     why = std::strerror(errno);

@@ -1,27 +1,37 @@
-// PNG files of the screen (640x480 graphics, or the 720x400 text screen)
-// through libpng: the display's 16 colours written as a 4-bit palette image,
-// and PNGs read back.
+// PNG files of the display's screen: the io library's PNG reader and writer
+// with the VGA's 16 colours, and images read for the picture tool.
 #pragma once
 
-#include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "io/png.h"
+#include "platform/hosts/palette.h"
 #include "tools/convert.h"
 
 namespace tools {
 
-// Colour indices 0-15 as a 4-bit palette PNG in the display's 16 colours.
-bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int height, std::string& why);
+inline bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int height, std::string& why) {
+  return io::writepalettepng(out, indices, width, height, platform::palette::rgb(), why);
+}
 
-// A PNG held in memory, decoded to RGBA (tools::Image from tools/convert.h).
-bool decodepng(const std::uint8_t* data, std::size_t size, Image& image, std::string& why);
+// A PNG held in memory, decoded to RGBA; refused past maxpixels (convert.h).
+inline bool decodepng(const std::uint8_t* data, std::size_t size, Image& image, std::string& why) {
+  io::RgbaImage decoded;
+  if (!io::decodepng(data, size, maxpixels, decoded, why)) return false;
+  image.width = decoded.width;
+  image.height = decoded.height;
+  image.rgba = std::move(decoded.rgba);
+  return true;
+}
 
-// A 640x480 PNG read back to colour indices; nullopt if it is not such a picture.
-std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path);
-// The same for a picture of another size.
-std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path, int width, int height);
+// A PNG in the display's colours read back to indices; nullopt if it is not
+// a picture of this size in those colours.
+inline std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path,
+                                                               int width = platform::vga::width,
+                                                               int height = platform::vga::height) {
+  return io::readindexedpng(path, width, height, platform::palette::rgb());
+}
 
 }  // namespace tools

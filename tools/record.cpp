@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/hosts/headlessmachine.h"
+#include "platform/hosts/headless.h"
+#include "platform/machine.h"
 #include "platform/textmode.h"
 #include "platform/vga.h"
-#include "show/picture.h"
 #include "show/show.h"
 #include "tools/recordstream.h"
 
@@ -34,10 +34,6 @@ std::int64_t scanafter(nanoseconds t) { return dotsat(t) / display::dotsperframe
 // The first display frame that starts at or after time t.
 std::int64_t firstframefrom(nanoseconds t) { return t <= 0 ? 0 : scanafter(t - 1); }
 
-// Thrown from the host's sync once the recording has every frame it needs
-// while the show is still painting (the only stage that reads no keys).
-struct Complete {};
-
 class Recording {
  public:
   Recording(const Options& options, Writer& writer) : options_(options), writer_(writer) {}
@@ -50,13 +46,17 @@ class Recording {
   std::string endnote(bool painting) const;
   bool hand(std::int64_t frame, const std::uint8_t* indices);
   bool textscreen();
+  void complete();
   std::int64_t dedicationstart() const;
   std::int64_t first() const { return options_.loop ? dedicationstart() : 0; }
   std::int64_t end() const;
 
   const Options& options_;
   Writer& writer_;
-  HeadlessMachine pc_;
+  struct {
+    HeadlessHost host;
+    Machine machine{host};
+  } pc_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   nanoseconds lastsync_ = -1;
   std::int64_t shownfrom_ = 0;  // where the frame being handed over starts to show
@@ -64,6 +64,7 @@ class Recording {
   std::int64_t textstart_ = -1;
   bool ending_ = false;  // the recording is complete; a key is ending the show
   bool starved_ = false;  // it became complete while waiting for the picture
+  bool complete_ = false;  // the recording is complete; the host is ending the run
   bool failed_ = false;
   std::string why_;
 };
@@ -89,12 +90,12 @@ std::int64_t Recording::end() const {
 
 void Recording::synced(nanoseconds now) {
   // The show has gone on from a picture it was no longer given.
-  if (starved_) throw Complete{};
+  if (starved_) return complete();
   if (!ending_ && lastsync_ >= 0 && scanafter(lastsync_) >= end()) {
     // Nothing from here on shows before the end. While the dedication runs, a
     // key ends the show so that it closes the picture file and reports how
     // reading it went; the painting reads no keys and is cut short.
-    if (picturefile != nullptr || pc_.host.firstkeytest() < 0) throw Complete{};
+    if (pc_.machine.files.anyopen() || pc_.host.firstkeytest() < 0) return complete();
     pc_.host.press(now, spacebar);
     ending_ = true;
   }
@@ -102,18 +103,25 @@ void Recording::synced(nanoseconds now) {
   lastsync_ = now;
 }
 
+// The host ends the run at once: frames from here on would not show.
+void Recording::complete() {
+  complete_ = true;
+  pc_.host.endrun(0);
+}
+
 // The picture has nothing to read yet. The show's clock, far ahead of the
 // real one while the picture comes as fast as it is read, waits for it up to
 // `slack` behind real time, then goes on in step with it; once the recording
-// is complete the stream gives up. Complete is caught here, not thrown
-// through the C library's reading.
+// is complete the stream gives up. The run's end, which the host raises at
+// its next call from the machine, is caught here, not thrown through the C
+// library's reading; the host raises it again at the show's next call.
 bool Recording::idle() {
   const nanoseconds real =
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started_).count();
   const nanoseconds behind = real - slack - pc_.machine.clock.now();
   try {
     if (behind > 0) pc_.machine.clock.advance(behind);
-  } catch (const Complete&) {
+  } catch (const ProgramEnd&) {
     starved_ = true;
   }
   return !starved_;
@@ -133,10 +141,10 @@ std::string Recording::endnote(bool painting) const {
 }
 
 void Recording::framed(const std::uint8_t* indices) {
-  if (ending_ || failed_) return;
+  if (ending_ || complete_ || failed_) return;
   const std::int64_t start = first();
   if (start < 0 || shownfrom_ < start || shownfrom_ >= end()) return;
-  if (!hand(shownfrom_, indices)) throw Complete{};
+  if (!hand(shownfrom_, indices)) complete();
 }
 
 // The display is black from the mode set until the first frame is drawn.
@@ -180,24 +188,12 @@ Outcome Recording::run(const std::string& picture, std::string& why) {
   pc_.host.onsync([this](nanoseconds now) { synced(now); });
   pc_.host.onframe([this](nanoseconds, const std::uint8_t* indices) { framed(indices); });
   if (options_.key >= 0) pc_.host.press(options_.key, spacebar);
-  int status = 0;
-  bool complete = false;
-  const bool painting = [&] {
-    try {
-      status = runshow(picture.c_str(), [&](const char*) { return std::exchange(stream, nullptr); });
-    } catch (const Complete&) {
-      complete = true;
-    } catch (const ProgramEnd& ended) {
-      status = ended.status;
-    }
-    if (stream != nullptr) std::fclose(stream);  // the show never opened it
-    if (picturefile == nullptr) return false;
-    // Cut short while painting.
-    if (std::ferror(picturefile) && !starved_) status = 1;
-    std::fclose(picturefile);
-    picturefile = nullptr;
-    return true;
-  }();
+  pc_.machine.files.place(picturename, streamsource(stream));
+  int status = platform::run(pc_.machine, runshow);
+  // Cut short while painting: the picture is still open.
+  const bool painting = pc_.machine.files.anyopen();
+  if (!pc_.machine.files.closeleftopen() && !starved_) status = 1;
+  if (complete_ && status != 1) status = 0;
   if (failed_) {
     why = why_;
     return Outcome::writerfailed;
@@ -210,7 +206,7 @@ Outcome Recording::run(const std::string& picture, std::string& why) {
     why = "still painting after 60 s of show time: no dedication to loop";
     return Outcome::badpicture;
   }
-  if (!complete && !ending_ && !textscreen()) {
+  if (!complete_ && !ending_ && !textscreen()) {
     why = why_;
     return Outcome::writerfailed;
   }

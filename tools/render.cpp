@@ -2,29 +2,20 @@
 
 #include <cerrno>
 
-#include "platform/files.h"
-#include "platform/hosts/headlessmachine.h"
-#include "show/picture.h"
+#include "platform/hosts/hostfiles.h"
+#include "tools/painting.h"
 
 namespace tools {
 
 std::optional<std::vector<std::uint8_t>> renderpicture(const std::string& path) {
-  platform::HeadlessMachine pc;
-  pc.entergraphics();
-  picturefile = platform::openforreading(path.c_str());
-  if (picturefile == nullptr) return std::nullopt;
-  showpicture();
+  Painting painting(platform::hostfiles::pathsource(path));
   // The decoder stops at the end of the file and at a failed read alike (a
   // directory, an I/O error): only the stream tells them apart.
-  const bool failed = std::ferror(picturefile);
-  const int error = errno;
-  std::fclose(picturefile);
-  picturefile = nullptr;
-  if (failed) {
+  if (const int error = painting.run(); error != 0) {
     errno = error;
     return std::nullopt;
   }
-  const std::uint8_t* screen = pc.machine.vga.scanout();
+  const std::uint8_t* screen = painting.machine.vga.scanout();
   // scanout refreshes only changed rows; a fresh mode set marked them all.
   return std::vector<std::uint8_t>(screen, screen + platform::vga::width * platform::vga::height);
 }

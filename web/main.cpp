@@ -3,4 +3,4 @@
 #include "show/dedication.h"
 #include "show/show.h"
 
-int main() { platform::runinbrowser(runshow, dedication); }
+int main() { platform::runinbrowser(runshow, picturename, dedication); }

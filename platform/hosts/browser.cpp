@@ -11,6 +11,7 @@
 
 #include "platform/conio.h"
 #include "platform/hosts/browserpage.h"
+#include "platform/hosts/hostfiles.h"
 #include "platform/hosts/keymap.h"
 #include "platform/machine.h"
 #include "platform/textmode.h"
@@ -204,13 +205,24 @@ void notepicture() {
   cputs(note);
 }
 
+// The page fetched its picture from beside it before the program started;
+// the machine's disk holds those bytes under the file's name.
+void placepicture(Machine& machine, const char* filename) {
+  const int size = afz_picturesize();
+  if (size < 0) return;  // none: the open finds no such file
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  afz_picturecopy(bytes.data());
+  machine.files.place(filename, hostfiles::memorysource(std::move(bytes)));
+}
+
 }  // namespace
 
-void runinbrowser(int (*program)(), const char* label) {
+void runinbrowser(int (*program)(), const char* filename, const char* label) {
   afz_setlabel(label);
   static BrowserHost host;
   static Machine machine(host);
   static CurrentMachine current(machine);
+  placepicture(machine, filename);
   host.attach(machine);
   page = &host;
   try {

@@ -10,9 +10,10 @@
 namespace platform {
 
 // Runs `program` on a machine shown on the page's canvas, `label` being the
-// canvas's accessible name. When the program has ended the canvas keeps
+// canvas's accessible name; its open of `filename` reads the picture the page
+// fetched. When the program has ended the canvas keeps
 // showing the text screen, cursor blinking, for as long as the page lives; the
 // page then takes no more keys.
-void runinbrowser(int (*program)(), const char* label);
+void runinbrowser(int (*program)(), const char* filename, const char* label);
 
 }  // namespace platform

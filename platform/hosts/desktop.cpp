@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/hosts/hostfiles.h"
 #include "platform/hosts/signals.h"
 #include "platform/hosts/terminal.h"
 #include "platform/hosts/window.h"
@@ -14,7 +15,7 @@ namespace {
 bool startedfromterminal() { return isatty(STDIN_FILENO) || isatty(STDOUT_FILENO) || isatty(STDERR_FILENO); }
 }  // namespace
 
-int runondesktop(int (*program)(), PresentObserver observer) {
+int runondesktop(int (*program)(), const std::vector<std::string>& files, PresentObserver observer) {
   signals::install();
   TerminalSink terminal(STDOUT_FILENO);
   int status;
@@ -22,15 +23,8 @@ int runondesktop(int (*program)(), PresentObserver observer) {
     WindowHost host(terminal, !startedfromterminal());
     host.onpresent(std::move(observer));
     Machine machine(host);
-    CurrentMachine current(machine);
-    try {
-      status = program();
-      // What the run wrote is out before the screen waits for its reader.
-      terminal.finish();
-      host.showtextuntildismissed(machine);
-    } catch (const ProgramEnd& end) {
-      status = end.status;
-    }
+    for (const std::string& name : files) machine.files.place(name, hostfiles::pathsource(name));
+    status = run(machine, program);
   }
   terminal.finish();
   return status;

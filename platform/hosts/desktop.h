@@ -3,6 +3,9 @@
 // desktop menu), its text screen in the window, which stays until dismissed.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/hosts/presents.h"
 
 namespace platform {
@@ -11,7 +14,8 @@ namespace platform {
 // the program's own, or the one it was ended with (a closed window or a break
 // 130, a signal 128 + its number, a graphics error 255). A text screen left in
 // the window is dismissed with a key or a close, keeping the program's status.
-// `observer` is told of every present.
-int runondesktop(int (*program)(), PresentObserver observer = {});
+// The machine's disk holds `files`, each the file of that name in the current
+// directory, as DOS found them. `observer` is told of every present.
+int runondesktop(int (*program)(), const std::vector<std::string>& files = {}, PresentObserver observer = {});
 
 }  // namespace platform

@@ -50,19 +50,41 @@ void HeadlessHost::deliver(Machine& machine) {
   }
 }
 
+void HeadlessHost::endrun(int status) {
+  if (ending_) return;
+  ending_ = true;
+  endstatus_ = status;
+}
+
+void HeadlessHost::checkending() const {
+  if (ending_) throw ProgramEnd{endstatus_};
+}
+
 void HeadlessHost::notekeytest(const Machine& machine) {
   if (firstkeytest_ < 0) firstkeytest_ = machine.clock.now();
+  if (keytestobserver_) keytestobserver_(machine.clock.now());
+  checkending();
 }
 
 void HeadlessHost::sync(Machine& machine) {
+  checkending();
   if (syncobserver_) syncobserver_(machine.clock.now());
   deliver(machine);
   if (displayopen_ && framesink_ && !machine.vga.changedrows().empty())
     framesink_(machine.clock.now(), machine.vga.scanout());
+  checkending();
 }
 
 void HeadlessHost::poll(Machine& machine) {
   notekeytest(machine);
+  deliver(machine);
+}
+
+void HeadlessHost::linger(Machine& machine, nanoseconds deadline, bool keyends) {
+  nanoseconds until = deadline;
+  if (keyends && next_ < script_.size()) until = until < 0 ? script_[next_].when : std::min(until, script_[next_].when);
+  if (until < 0) return;  // nothing ends the wait: the run is over for a host without a viewer
+  machine.clock.advanceto(until);
   deliver(machine);
 }
 

@@ -21,6 +21,9 @@ class HeadlessHost final : public Host {
     std::string displayfailure = "no display in this test";
     int rows = text::defaultrows;
     std::uint8_t startattribute = text::lightgreyonblack;
+    // What follows the program's end (a recording: the text screen for a
+    // while, in virtual time).
+    Aftershow aftershow{};
   };
   // A presented frame: 640x480 colour indices at a machine time.
   using FrameSink = std::function<void(nanoseconds when, const std::uint8_t* indices)>;
@@ -42,6 +45,15 @@ class HeadlessHost final : public Host {
   // then pauses, and the host hears of the drawing when the pause ends.
   using SyncObserver = std::function<void(nanoseconds when)>;
   void onsync(SyncObserver observer) { syncobserver_ = std::move(observer); }
+  // Told of every keystroke test (kbhit, getch), before input is delivered.
+  // The first one comes when the show has painted its picture.
+  using KeytestObserver = std::function<void(nanoseconds when)>;
+  void onkeytest(KeytestObserver observer) { keytestobserver_ = std::move(observer); }
+  // Ends the run at the host's next call from the machine (the sync under
+  // way, a keystroke test, a wait) with a ProgramEnd of `status`, as a closed
+  // window does: for what watches a run and has seen enough.
+  void endrun(int status);
+  bool ending() const { return ending_; }
   // When the run first tested for a keystroke (kbhit, getch); -1 until then.
   nanoseconds firstkeytest() const { return firstkeytest_; }
   bool displayopen() const { return displayopen_; }
@@ -55,6 +67,9 @@ class HeadlessHost final : public Host {
   ConsoleSink& terminal() override { return sink_; }
   int terminalrows() const override { return options_.rows; }
   std::uint8_t startattribute() const override { return options_.startattribute; }
+  Aftershow aftershow() const override { return options_.aftershow; }
+  // Virtual time runs on to the deadline, or to the next scripted key.
+  void linger(Machine& machine, nanoseconds deadline, bool keyends) override;
 
  private:
   struct Event {
@@ -65,12 +80,16 @@ class HeadlessHost final : public Host {
   void schedule(Event e);
   void deliver(Machine& machine);
   void notekeytest(const Machine& machine);
+  void checkending() const;
 
   Options options_;
   std::vector<Event> script_;  // in time order
   std::size_t next_ = 0;
   FrameSink framesink_;
   SyncObserver syncobserver_;
+  KeytestObserver keytestobserver_;
+  bool ending_ = false;
+  int endstatus_ = 0;
   nanoseconds firstkeytest_ = -1;
   ConsoleSink sink_;
   bool displayopen_ = false;

@@ -14,13 +14,12 @@ Viewport fitscreen(int windowwidth, int windowheight) {
   return view;
 }
 
-void drawrows(const std::uint8_t* indices, int first, int last, const std::array<std::uint32_t, 16>& colours,
-              std::uint32_t* pixels, int pitchpixels, int windowwidth, int windowheight, const Viewport& view,
-              int rect[4]) {
-  const int s = view.scale;
-  const int x0 = std::max(0, view.x), x1 = std::min(windowwidth, view.x + vga::width * s);
-  const int y0 = std::max(0, view.y + first * s), y1 = std::min(windowheight, view.y + (last + 1) * s);
-  rect[0] = x0, rect[1] = y0, rect[2] = std::max(0, x1 - x0), rect[3] = std::max(0, y1 - y0);
+Rect drawrows(const std::uint8_t* indices, Span rows, const Colours& colours, const Surface& window,
+              const Viewport& view) {
+  const int s = view.scale, pitchpixels = window.pitch;
+  std::uint32_t* const pixels = window.pixels;
+  const int x0 = std::max(0, view.x), x1 = std::min(window.width, view.x + vga::width * s);
+  const int y0 = std::max(0, view.y + rows.first * s), y1 = std::min(window.height, view.y + (rows.last + 1) * s);
   for (int wy = y0; wy < y1; ++wy) {
     const std::uint8_t* row = indices + static_cast<std::size_t>((wy - view.y) / s) * vga::width;
     std::uint32_t* out = pixels + static_cast<std::size_t>(wy) * pitchpixels;
@@ -35,14 +34,15 @@ void drawrows(const std::uint8_t* indices, int first, int last, const std::array
       if (++repeat == s) repeat = 0, ++sx;
     }
   }
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-void drawborder(std::uint32_t fill, std::uint32_t* pixels, int pitchpixels, int windowwidth, int windowheight,
-                const Viewport& view) {
+void drawborder(std::uint32_t fill, const Surface& window, const Viewport& view) {
+  const int windowwidth = window.width, windowheight = window.height;
   const int x0 = std::max(0, view.x), x1 = std::min(windowwidth, view.x + vga::width * view.scale);
   const int y0 = std::max(0, view.y), y1 = std::min(windowheight, view.y + vga::height * view.scale);
   for (int wy = 0; wy < windowheight; ++wy) {
-    std::uint32_t* out = pixels + static_cast<std::size_t>(wy) * pitchpixels;
+    std::uint32_t* out = window.pixels + static_cast<std::size_t>(wy) * window.pitch;
     if (wy < y0 || wy >= y1) {
       std::fill(out, out + windowwidth, fill);
     } else {

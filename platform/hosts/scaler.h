@@ -12,17 +12,33 @@ struct Viewport {
   int x = 0, y = 0;  // top-left corner of the picture in the window; may be < 0 when it is smaller
 };
 
+// A box of window pixels.
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// A window's 32-bit pixels: `pitch` pixels from one row to the next.
+struct Surface {
+  std::uint32_t* pixels;
+  int pitch, width, height;
+};
+
+// Rows (or text lines) first to last, inclusive.
+struct Span {
+  int first, last;
+};
+
+// The display's 16 colours in the window's pixel format (palette::pixels).
+using Colours = std::array<std::uint32_t, 16>;
+
 Viewport fitscreen(int windowwidth, int windowheight);
 
-// Draws rows [first, last] of the 640x480 indices into 32-bit window pixels,
-// each index looked up in `colours`; the rows' rectangle in the window is
-// returned through `rect` (x, y, w, h), clipped to the window.
-void drawrows(const std::uint8_t* indices, int first, int last, const std::array<std::uint32_t, 16>& colours,
-              std::uint32_t* pixels, int pitchpixels, int windowwidth, int windowheight, const Viewport& view,
-              int rect[4]);
+// Draws `rows` of the 640x480 indices into the window, each index looked up
+// in `colours`; returns the rows' box in the window, clipped to it.
+Rect drawrows(const std::uint8_t* indices, Span rows, const Colours& colours, const Surface& window,
+              const Viewport& view);
 
 // Fills the window outside the picture with `fill`.
-void drawborder(std::uint32_t fill, std::uint32_t* pixels, int pitchpixels, int windowwidth, int windowheight,
-                const Viewport& view);
+void drawborder(std::uint32_t fill, const Surface& window, const Viewport& view);
 
 }  // namespace platform

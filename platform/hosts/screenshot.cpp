@@ -11,8 +11,9 @@
 #include <cstring>
 #include <fstream>
 
+#include "io/png.h"
 #include "io/printable.h"
-#include "tools/png.h"
+#include "platform/hosts/palette.h"
 
 namespace platform::screenshot {
 namespace {
@@ -72,7 +73,7 @@ bool writenew(int fd, const std::string& path, const std::uint8_t* indices, int 
     ::unlink(path.c_str());
     return false;
   }
-  bool ok = tools::writepalettepng(out, indices, width, height, why);
+  bool ok = io::writepalettepng(out, indices, width, height, palette::rgb(), why);
   if (ok && (std::fflush(out) != 0 || std::ferror(out))) {
     why = std::strerror(errno);
     ok = false;

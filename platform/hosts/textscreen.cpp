@@ -10,17 +10,17 @@ namespace {
 constexpr int glyphdots = textmode::cellwidth - 1;  // the dots of a cell that are shown
 }  // namespace
 
-void drawlines(const std::uint8_t* dots, int first, int last, const std::array<std::uint32_t, 16>& colours,
-               std::uint32_t* pixels, int pitchpixels, int windowwidth, int windowheight, const Viewport& view,
-               int rect[4]) {
-  const int s = view.scale;
+Rect drawlines(const std::uint8_t* dots, Span lines, const Colours& colours, const Surface& window,
+               const Viewport& view) {
+  const int s = view.scale, pitchpixels = window.pitch, windowwidth = window.width, windowheight = window.height;
+  const int first = lines.first, last = lines.last;
+  std::uint32_t* const pixels = window.pixels;
   // The viewport rows that show lines first to last: the first row whose line
   // is `first`, up to the first row whose line is past `last`.
   const int rowsper = vga::height * s;  // rows per textmode::height lines
   auto firstrow = [&](int line) { return (line * rowsper + textmode::height - 1) / textmode::height; };
   const int x0 = std::max(0, view.x), x1 = std::min(windowwidth, view.x + vga::width * s);
   const int y0 = std::max(0, view.y + firstrow(first)), y1 = std::min(windowheight, view.y + firstrow(last + 1));
-  rect[0] = x0, rect[1] = y0, rect[2] = std::max(0, x1 - x0), rect[3] = std::max(0, y1 - y0);
   int previous = -1;
   for (int wy = y0; wy < y1; ++wy) {
     const int line = textmode::lineat(wy - view.y, s);
@@ -43,6 +43,7 @@ void drawlines(const std::uint8_t* dots, int first, int last, const std::array<s
       if (++shown == glyphdots) shown = 0, ++dot;  // past the ninth dot
     }
   }
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
 bool Screen::sameconsole(const Console& console) const {

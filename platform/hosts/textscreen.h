@@ -16,12 +16,10 @@
 
 namespace platform::textscreen {
 
-// Lines [first, last] of the 720x400 dots drawn into 32-bit window pixels, as
-// drawrows draws the graphics' rows; their rectangle, clipped to the window,
-// is returned through `rect` (x, y, w, h).
-void drawlines(const std::uint8_t* dots, int first, int last, const std::array<std::uint32_t, 16>& colours,
-               std::uint32_t* pixels, int pitchpixels, int windowwidth, int windowheight, const Viewport& view,
-               int rect[4]);
+// `lines` of the 720x400 dots drawn into the window, as drawrows draws the
+// graphics' rows; returns their box in the window, clipped to it.
+Rect drawlines(const std::uint8_t* dots, Span lines, const Colours& colours, const Surface& window,
+               const Viewport& view);
 
 // The text screen as last drawn, to find what a new moment changes.
 //

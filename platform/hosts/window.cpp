@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosts/screenshot.h"
+#include "platform/hosts/palette.h"
 #include "platform/hosts/signals.h"
 #include "platform/machine.h"
 #include "platform/textmode.h"
@@ -19,9 +19,6 @@
 namespace platform {
 namespace {
 constexpr const char* title = "af-zirud";
-// Longer behind than this (a suspended machine, a dragged window) and the
-// host takes up time from now instead of rushing through the frames it missed.
-constexpr auto stalllimit = std::chrono::milliseconds(100);
 // Without an X connection to poll, the longest the host sleeps in SDL's own
 // wait before it looks at its signals again.
 constexpr int longestwaitms = 50;
@@ -60,7 +57,7 @@ nanoseconds until(WindowHost::steadyclock::time_point when) {
 WindowHost::~WindowHost() { destroywindow(); }
 
 bool WindowHost::opendisplay(std::string& why) {
-  based_ = false;
+  pacer_.restart();
   repaint_ = true;
   if (window_ != nullptr) {  // graphics again, in the window the text screen is in
     showingtext_ = false;
@@ -158,46 +155,20 @@ void WindowHost::handle(const SDL_Event& event, Keyboard& keyboard) {
       }
       break;
     case SDL_KEYDOWN: {
-      // Print Screen saves what the window shows and is no keystroke.
-      if (event.key.keysym.scancode == SDL_SCANCODE_PRINTSCREEN) {
-        if (showingtext_ && textscreen_.dots() != nullptr) {
-          // The text screen as it stands on the tube, in the graphics' 640x480.
-          std::vector<std::uint8_t> screen(vga::width * vga::height);
-          textmode::at640x480(textscreen_.dots(), screen.data());
-          screenshot::printscreen(screen.data(), vga::width, vga::height);
-        } else if (shown_ != nullptr) {
-          screenshot::printscreen(shown_, vga::width, vga::height);
-        }
+      if (windowinput::isprintscreen(event.key.keysym)) {
+        windowinput::printscreen(showingtext_ ? &textscreen_ : nullptr, shown_);
         break;
       }
-      const keymap::Press press = keymap::keydown(event.key.keysym);
-      suppresstext_ = press.action != keymap::Action::text;
-      switch (press.action) {
-        case keymap::Action::keystroke: keyboard.press(press.key); break;
-        case keymap::Action::text: textscan_ = press.key.scan; break;
-        case keymap::Action::brk: keyboard.pressbreak(); break;
-        case keymap::Action::fullscreen: {
-          const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-          surface_ = nullptr;
-          repaint_ = true;
-          break;
-        }
-        case keymap::Action::none: break;
+      const keymap::Press press = keys_.down(event.key.keysym, keyboard);
+      if (press.action == keymap::Action::fullscreen) {
+        windowinput::togglefullscreen(window_);
+        surface_ = nullptr;
+        repaint_ = true;
       }
-      // On the text screen, whatever the PC would take as a key dismisses it;
-      // not the auto-repeat of the key that ended graphics, still held down.
-      if ((press.action == keymap::Action::keystroke || press.action == keymap::Action::text ||
-           press.action == keymap::Action::brk) && !event.key.repeat)
-        textkey_ = showingtext_;
+      dismissal_.press(press, event.key.repeat != 0, showingtext_);
       break;
     }
-    case SDL_TEXTINPUT:
-      // The text of a key already taken as a keystroke (Alt+letter) is not a
-      // second one.
-      if (!suppresstext_) keyboard.press({keymap::textbyte(event.text.text), textscan_});
-      suppresstext_ = false;
-      break;
+    case SDL_TEXTINPUT: keys_.text(event.text.text, keyboard); break;
     default: break;
   }
 }
@@ -239,7 +210,7 @@ void WindowHost::waituntil(steadyclock::time_point deadline, Keyboard& keyboard)
   nanoseconds left = until(deadline);
   do {
     if (eventswaiting(left)) takeevents(keyboard);
-    if (repaint_ || closed_ || textkey_ || signals::pending()) return;
+    if (repaint_ || closed_ || dismissal_.dismissed() || signals::pending()) return;
     left = until(deadline);
   } while (left > 0);
 }
@@ -261,8 +232,9 @@ SDL_Surface* WindowHost::drawingsurface() {
     surface_ = surface;
     SDL_Surface* target = staging_ ? staging_ : surface_;
     view_ = fitscreen(target->w, target->h);
-    for (int i = 0; i < 16; ++i)
-      colours_[i] = SDL_MapRGB(target->format, vga::palette[i].r, vga::palette[i].g, vga::palette[i].b);
+    colours_ = palette::pixels([&](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+      return SDL_MapRGB(target->format, r, g, b);
+    });
     repaint_ = true;
   }
   return staging_ ? staging_ : surface_;
@@ -287,10 +259,10 @@ void WindowHost::presentgraphics(Vga& vga) {
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   auto* pixels = static_cast<std::uint32_t*>(target->pixels);
   const int pitch = target->pitch / 4;
-  if (repaint_) drawborder(colours_[0], pixels, pitch, target->w, target->h, view_);
-  int r[4];
-  drawrows(indices, rows.first, rows.last, colours_, pixels, pitch, target->w, target->h, view_, r);
-  finishpresent(target, {r[0], r[1], r[2], r[3]}, Shown::graphics);
+  const Surface window{pixels, pitch, target->w, target->h};
+  if (repaint_) drawborder(colours_[0], window, view_);
+  const Rect r = drawrows(indices, {rows.first, rows.last}, colours_, window, view_);
+  finishpresent(target, {r.x, r.y, r.w, r.h}, Shown::graphics);
 }
 
 nanoseconds WindowHost::textelapsed() const {
@@ -306,11 +278,10 @@ void WindowHost::presenttext(const Console& console) {
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   auto* pixels = static_cast<std::uint32_t*>(target->pixels);
   const int pitch = target->pitch / 4;
-  if (repaint_) drawborder(colours_[0], pixels, pitch, target->w, target->h, view_);
-  int r[4];
-  textscreen::drawlines(textscreen_.dots(), lines.first, lines.last, colours_, pixels, pitch, target->w, target->h,
-                        view_, r);
-  finishpresent(target, {r[0], r[1], r[2], r[3]}, Shown::text);
+  const Surface window{pixels, pitch, target->w, target->h};
+  if (repaint_) drawborder(colours_[0], window, view_);
+  const Rect r = textscreen::drawlines(textscreen_.dots(), {lines.first, lines.last}, colours_, window, view_);
+  finishpresent(target, {r.x, r.y, r.w, r.h}, Shown::text);
 }
 
 void WindowHost::present(Machine& machine) {
@@ -323,14 +294,7 @@ void WindowHost::present(Machine& machine) {
 // Lets real time catch up with emulated time, drawing the window again
 // whenever it asks for it.
 void WindowHost::pace(Machine& machine) {
-  const nanoseconds now = machine.clock.now();
-  const auto real = steadyclock::now();
-  if (!based_ || real - (basereal_ + std::chrono::nanoseconds(now - basetime_)) > stalllimit) {
-    basereal_ = real;
-    basetime_ = now;
-    based_ = true;
-  }
-  const auto deadline = basereal_ + std::chrono::nanoseconds(now - basetime_);
+  const auto deadline = pacer_.deadline(machine.clock.now());
   for (;;) {
     waituntil(deadline, machine.keyboard);
     checkending();
@@ -354,9 +318,18 @@ void WindowHost::waitforkey(Machine& machine) {
   machine.clock.advanceto(nextvretrace(machine.clock.now()));
 }
 
-void WindowHost::showtextuntildismissed(Machine& machine) {
-  textkey_ = false;
-  while (showingtext_ && !closed_ && !textkey_) {
+Aftershow WindowHost::aftershow() const {
+  if (!showingtext_) return {};
+  return {Aftershow::Until::key};
+}
+
+// The window's one way of waiting after a run is for its reader: until a key
+// or a close, blinking (a deadline is not something a viewer's window keeps).
+void WindowHost::linger(Machine& machine, nanoseconds /*deadline*/, bool /*keyends*/) {
+  // What the run wrote is out before the screen waits for its reader.
+  terminal_.finish();
+  dismissal_.arm();
+  while (showingtext_ && !closed_ && !dismissal_.dismissed()) {
     presenttext(machine.console);
     // Nothing on the text screen changes before the next blink toggle.
     const nanoseconds next = textmode::nextchange(textelapsed());

@@ -26,10 +26,12 @@
 
 #include "platform/host.h"
 #include "platform/hosts/keymap.h"
+#include "platform/hosts/pacer.h"
 #include "platform/hosts/presents.h"
 #include "platform/hosts/scaler.h"
 #include "platform/hosts/terminal.h"
 #include "platform/hosts/textscreen.h"
+#include "platform/hosts/windowinput.h"
 
 struct _XDisplay;
 
@@ -60,9 +62,10 @@ class WindowHost final : public Host {
   int terminalrows() const override { return terminal_.rows(); }
   std::uint8_t startattribute() const override { return text::lightgreyonblack; }
 
-  // After the run: while the window shows the text screen, keeps it there,
+  // After the run, while the window shows the text screen: it stays there,
   // blinking, until a key or a close. A signal ends it with a ProgramEnd.
-  void showtextuntildismissed(Machine& machine);
+  Aftershow aftershow() const override;
+  void linger(Machine& machine, nanoseconds deadline, bool keyends) override;
 
  private:
   void destroywindow();
@@ -89,8 +92,7 @@ class WindowHost final : public Host {
   std::array<std::uint32_t, 16> colours_{};
   const std::uint8_t* shown_ = nullptr;  // the screen last presented, held by the VGA model
   bool repaint_ = true;  // the whole window needs drawing (new, resized, exposed)
-  bool suppresstext_ = false;
-  std::uint8_t textscan_ = 0;
+  windowinput::Keys keys_;
   bool closed_ = false;
   PresentObserver observer_;
   // The X connection, when SDL's video driver is X11 (else -1 and null).
@@ -101,11 +103,8 @@ class WindowHost final : public Host {
   bool showingtext_ = false;
   steadyclock::time_point textsince_;
   textscreen::Screen textscreen_;
-  bool textkey_ = false;
-  // Real time at which emulated time `basetime_` was (or will be) reached.
-  steadyclock::time_point basereal_;
-  nanoseconds basetime_ = 0;
-  bool based_ = false;
+  windowinput::Dismissal dismissal_;
+  Pacer pacer_;
 };
 
 }  // namespace platform

@@ -7,9 +7,15 @@
 #include <random>
 
 #include "io/outputfile.h"
+#include "platform/hosts/hostfiles.h"
+#include "show/show.h"
 #include "tools/png.h"
 
 namespace testing_support {
+
+Rig::Rig(platform::HeadlessHost::Options options) : HeadlessMachine(std::move(options)) {
+  machine.files.place(picturename, platform::hostfiles::pathsource(picturename));
+}
 
 std::vector<std::uint8_t> Rig::screen() const {
   std::vector<std::uint8_t> out(platform::vga::width * platform::vga::height);

@@ -10,8 +10,10 @@
 
 namespace testing_support {
 
+// Its disk holds the show's picture file as the desktop's does: the file of
+// that name in the current directory.
 struct Rig : platform::HeadlessMachine {
-  using HeadlessMachine::HeadlessMachine;
+  explicit Rig(platform::HeadlessHost::Options options = {});
   std::uint8_t at(int x, int y) const { return machine.vga.pixel(x, y); }
   // The screen as 640x480 indices.
   std::vector<std::uint8_t> screen() const;

@@ -1,4 +1,4 @@
-#include "tools/png.h"
+#include "io/png.h"
 
 #include <png.h>
 
@@ -6,11 +6,9 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "platform/vga.h"
 
-namespace tools {
+namespace io {
 namespace {
-using platform::vga::palette;
 
 // What libpng's callbacks leave for the caller; plain data, since libpng
 // leaves by longjmp.
@@ -39,7 +37,8 @@ void onwarning(png_structp, png_const_charp) {}
 
 // Everything here may leave by longjmp, so nothing with a destructor lives in
 // this frame.
-bool encode(png_structp png, png_infop info, png_bytepp rows, int width, int height, Sink& sink) {
+bool encode(png_structp png, png_infop info, png_bytepp rows, int width, int height, const Palette& palette,
+            Sink& sink) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, &sink, writebytes, noflush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4, PNG_COLOR_TYPE_PALETTE,
@@ -62,7 +61,8 @@ bool encode(png_structp png, png_infop info, png_bytepp rows, int width, int hei
 }
 }  // namespace
 
-bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int height, std::string& why) {
+bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int height, const Palette& palette,
+                     std::string& why) {
   if (width <= 0 || height <= 0) {
     why = "empty picture";
     return false;
@@ -79,13 +79,14 @@ bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int
   Sink sink{out};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, onerror, onwarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  const bool written = info != nullptr && encode(png, info, rows.data(), width, height, sink);
+  const bool written = info != nullptr && encode(png, info, rows.data(), width, height, palette, sink);
   png_destroy_write_struct(&png, &info);
   if (!written) why = sink.error != 0 ? std::strerror(sink.error) : sink.message[0] ? sink.message : "out of memory";
   return written;
 }
 
-bool decodepng(const std::uint8_t* data, std::size_t size, Image& image, std::string& why) {
+bool decodepng(const std::uint8_t* data, std::size_t size, std::int64_t maxpixels, RgbaImage& image,
+               std::string& why) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&png, data, size)) {
@@ -113,11 +114,8 @@ bool decodepng(const std::uint8_t* data, std::size_t size, Image& image, std::st
   return true;
 }
 
-std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path) {
-  return readindexedpng(path, platform::vga::width, platform::vga::height);
-}
-
-std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path, int width, int height) {
+std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path, int width, int height,
+                                                        const Palette& palette) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
@@ -142,4 +140,4 @@ std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path,
   return indices;
 }
 
-}  // namespace tools
+}  // namespace io

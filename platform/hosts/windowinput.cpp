@@ -1,0 +1,55 @@
+#include "platform/hosts/windowinput.h"
+
+#include <vector>
+
+#include "platform/hosts/screenshot.h"
+#include "platform/keyboard.h"
+#include "platform/textmode.h"
+#include "platform/vga.h"
+
+namespace platform::windowinput {
+
+keymap::Press Keys::down(const SDL_Keysym& key, Keyboard& keyboard) {
+  const keymap::Press press = keymap::keydown(key);
+  suppresstext_ = press.action != keymap::Action::text;
+  switch (press.action) {
+    case keymap::Action::keystroke: keyboard.press(press.key); break;
+    case keymap::Action::text: textscan_ = press.key.scan; break;
+    case keymap::Action::brk: keyboard.pressbreak(); break;
+    case keymap::Action::fullscreen:
+    case keymap::Action::none: break;
+  }
+  return press;
+}
+
+void Keys::text(const char* utf8, Keyboard& keyboard) {
+  if (!suppresstext_) keyboard.press({keymap::textbyte(utf8), textscan_});
+  suppresstext_ = false;
+}
+
+void Dismissal::press(const keymap::Press& press, bool repeat, bool showingtext) {
+  const bool key = press.action == keymap::Action::keystroke || press.action == keymap::Action::text ||
+                   press.action == keymap::Action::brk;
+  if (key && !repeat) dismissed_ = showingtext;
+}
+
+void togglefullscreen(SDL_Window* window) {
+  const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// On a PC the key was never a keystroke: the BIOS took it for its own
+// print-screen routine.
+bool isprintscreen(const SDL_Keysym& key) { return key.scancode == SDL_SCANCODE_PRINTSCREEN; }
+
+void printscreen(const textscreen::Screen* text, const std::uint8_t* graphics) {
+  if (text != nullptr && text->dots() != nullptr) {
+    std::vector<std::uint8_t> screen(vga::width * vga::height);
+    textmode::at640x480(text->dots(), screen.data());
+    screenshot::printscreen(screen.data(), vga::width, vga::height);
+  } else if (graphics != nullptr) {
+    screenshot::printscreen(graphics, vga::width, vga::height);
+  }
+}
+
+}  // namespace platform::windowinput
