@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 
 #include "tests/ansi/fixtures.h"
@@ -257,6 +258,30 @@ TEST(AnsiArt, BrokenArtIsRefusedWithItsReason) {
       {"not TundraDraw", text("TUNDRA"), ansiart::Format::tundra, "not TundraDraw art: it does not begin with 24 and TUNDRA24"},
   };
   for (const Case& c : cases) EXPECT_EQ(refusal(c.file, {c.format}), c.why) << c.what;
+}
+
+// Each hostile file through the whole render, libansilove and all: its notes,
+// or its refusal, are the lines the tool must write, and none carries a
+// control character to the terminal.
+TEST(AnsiArt, HostileArtIsMadeOrRefusedWithItsLines) {
+  for (const ansifixtures::Hostile& h : ansifixtures::hostile()) {
+    const auto format = ansiart::formatofpath(h.name);
+    ASSERT_TRUE(format) << h.name;
+    ansiart::Request request{*format};
+    request.library = ansiart::runlibansilove;
+    ansiart::Picture picture;
+    std::string why;
+    const bool made = ansiart::render(h.bytes, request, picture, why);
+    EXPECT_EQ(made, h.made) << h.name << ": " << why;
+    const std::vector<std::string> lines = made ? picture.notes : std::vector<std::string>{why};
+    EXPECT_EQ(lines, h.lines) << h.name;
+    for (const std::string& line : lines)
+      EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+          << h.name << ": " << line;
+    if (made) {
+      EXPECT_EQ(picture.indices.size(), 640u * 480u) << h.name;
+    }
+  }
 }
 
 TEST(AnsiArt, WhatLibansiloveWouldCrashOnIsRefused) {

@@ -326,11 +326,20 @@ Hostile widexbin() {
   return {"wide.xb", out, true,
           {shownrows(rows, " of 16 lines"), "3360 pixels wide (420 columns of 8); the 80 columns at the left are shown"}};
 }
+
+// A SAUCE font name that would set the terminal's title and clear its
+// screen, were it written raw.
+Hostile terminalfont() {
+  SauceFields f;
+  f.fontname = "\x1b]0;owned\x07\x1b[2J";
+  return {"font.ans", withsauce(pairs(), f), true,
+          {R"(SAUCE names the font "\x1b]0;owned\x07\x1b[2J", which libansilove lacks; IBM VGA is used)"}};
+}
 }  // namespace
 
 std::vector<Hostile> hostile() {
   return {icedrawruns(),  pcboardfeeds(), plainansi(),    tundrajump(), longsequences(),
-          scanpast(),     tundrahidden(), xbincutinrun(), widexbin()};
+          scanpast(),     tundrahidden(), xbincutinrun(), widexbin(),   terminalfont()};
 }
 
 }  // namespace ansifixtures

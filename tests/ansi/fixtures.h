@@ -56,7 +56,8 @@ Bytes truncatedxbin();
 // Every fixture above but the truncated one, with the row each is shown from.
 std::vector<Fixture> all();
 
-// Art built to make a renderer spend gigabytes or read past its buffer, each
+// Art built to make a renderer spend gigabytes, read past its buffer or
+// write to the terminal through a message, each
 // with what `make` must answer: the picture and its note on the art's size
 // (two for art both taller and wider than the screen), or a refusal and its
 // one reason.
