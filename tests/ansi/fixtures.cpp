@@ -179,12 +179,6 @@ Bytes truncatedxbin() {
   return Bytes(whole.begin(), whole.begin() + 8);
 }
 
-std::vector<Fixture> all() {
-  return {{"pairs.ans", pairs()},          {"ice.ans", icecolours()},    {"width40.ans", width40()},
-          {"tall.ans", tall(), 40},        {"spacing9.ans", spacing9()}, {"vga50.ans", vga50(), 5},
-          {"wide.bin", widebinary()},      {"art.xb", xbin()},           {"comment.bin", commentedbinary(), 0, 160 * 5 * 2}};
-}
-
 }  // namespace ansifixtures
 
 namespace ansifixtures {
@@ -340,6 +334,83 @@ Hostile terminalfont() {
 std::vector<Hostile> hostile() {
   return {icedrawruns(),  pcboardfeeds(), plainansi(),    tundrajump(), longsequences(),
           scanpast(),     tundrahidden(), xbincutinrun(), widexbin(),   terminalfont()};
+}
+
+
+namespace {
+// The tall fixtures below: 100 rows of 80 cells in the other formats.
+constexpr int tallrows = 100;
+
+Bytes tallbinary() {
+  SauceFields f;
+  f.datatype = 5, f.filetype = 40;  // BinaryText of 80 columns
+  f.tinfo1 = 0, f.tinfo2 = 0;
+  return withsauce(cells(80, tallrows), f);
+}
+
+Bytes tallpcboard() {
+  Bytes art;
+  constexpr char hex[] = "0123456789ABCDEF";
+  for (int row = 0; row < tallrows; ++row) {
+    put(art, std::string("@X") + hex[row % 8] + hex[1 + row % 15]);
+    std::string line = "row " + std::to_string(row) + " ";
+    line.resize(static_cast<std::size_t>(10 + row % 50), '=');
+    put(art, line + "\r\n");
+  }
+  return art;
+}
+
+// TundraDraw: plain characters, a code of both colours (24-bit, here the
+// VGA's own sixteen) before every seventh.
+Bytes talltundra() {
+  constexpr std::uint32_t vga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  Bytes out = tundraheader();
+  for (int i = 0; i < tallrows * 80; ++i) {
+    const std::uint8_t glyph = sample(i);
+    if (i % 7 == 0) {
+      add(out, {6, glyph});
+      big32(out, vga[i % 16]), big32(out, vga[i / 7 % 8]);
+    } else {
+      out.push_back(glyph);
+    }
+  }
+  return out;
+}
+
+// iCE Draw: pairs, with a run of a few cells every tenth, its own font and
+// the PC's palette.
+Bytes tallicedraw() {
+  Bytes out;
+  out.push_back(0x04), put(out, "1.4");
+  little16(out, 0), little16(out, 0), little16(out, 79), little16(out, tallrows - 1);
+  const Bytes body = cells(80, tallrows);
+  for (std::size_t cell = 0; cell < body.size() / 2;) {
+    if (cell % 10 == 0 && cell + 4 <= body.size() / 2) {
+      add(out, {1, 0, 4, 0, body[2 * cell], body[2 * cell + 1]});
+      cell += 4;
+    } else {
+      add(out, {body[2 * cell], body[2 * cell + 1]});
+      ++cell;
+    }
+  }
+  for (int i = 0; i < 256 * 16; ++i) out.push_back(static_cast<std::uint8_t>(i % 16 < 8 ? 0xFF << (i % 8) : 0x66));
+  for (int c = 0; c < 16; ++c) {
+    const std::uint8_t bright = c >= 8 ? 21 : 0;
+    const auto level = [&](int bit) { return static_cast<std::uint8_t>(bright + ((c & bit) ? 42 : 0)); };
+    add(out, {level(4), c == 6 ? std::uint8_t{21} : level(2), level(1)});
+  }
+  return out;
+}
+}  // namespace
+
+std::vector<Fixture> all() {
+  return {{"pairs.ans", pairs()},          {"ice.ans", icecolours()},    {"width40.ans", width40()},
+          {"tall.ans", tall(), 40},        {"spacing9.ans", spacing9()}, {"vga50.ans", vga50(), 5},
+          {"wide.bin", widebinary()},      {"art.xb", xbin()},           {"comment.bin", commentedbinary(), 0, 160 * 5 * 2},
+          {"tall.txt", tall(), 70},        {"tall.bin", tallbinary(), 55, 80 * tallrows * 2},
+          {"tall.pcb", tallpcboard(), 40}, {"tall.tnd", talltundra(), 40},
+          {"tall.idf", tallicedraw(), 40}, {"wide.xb", widexbin().bytes, 600}};
 }
 
 }  // namespace ansifixtures

@@ -26,7 +26,11 @@ while read -r name row peerlength; do
   # 9-dot art is drawn 9 dots a cell by both; the screen leaves out the ninth.
   bits=8
   [ "$name" = spacing9.ans ] && bits=9
-  ansilove -q -S -b "$bits" -o "$stem-ansilove.png" "$peer" >/dev/null 2>&1
+  # The ansilove program takes binary text as 160 columns, whatever SAUCE's
+  # file type says: it gets the art alone and its width.
+  columns=()
+  [ "$name" = tall.bin ] && columns=(-c 80)
+  ansilove -q -S -b "$bits" "${columns[@]}" -o "$stem-ansilove.png" "$peer" >/dev/null 2>&1
   "$tool" make --row "$row" "$name" "$stem.000" 2>"$showerr" && "$tool" render "$stem.000" "$stem.png" 2>>"$showerr"
   # ansilove's cell height: 8 for the 80x50 font, else 16.
   cell=16
