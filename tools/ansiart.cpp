@@ -136,13 +136,28 @@ bool renderart(const Request& request, const Cut& cut, const Settings& s, Image&
   return request.library(request.format, cut.art, options, png, why) && decodepng(png.data(), png.size(), image, why);
 }
 
-int paletteindex(const std::uint8_t* rgba) {
-  for (int i = 0; i < 16; ++i) {
-    const auto& c = platform::vga::palette[i];
-    if (c.r == rgba[0] && c.g == rgba[1] && c.b == rgba[2]) return i;
+// The palette index of a pixel's colour, or -1 for one outside the 16. Art
+// draws runs of one colour, so the last colour found is tried first.
+class PaletteIndex {
+ public:
+  int of(const std::uint8_t* rgba) {
+    const std::uint32_t colour = packed(rgba[0], rgba[1], rgba[2]);
+    if (colour == lastcolour) return lastindex;
+    for (int i = 0; i < 16; ++i) {
+      const auto& c = platform::vga::palette[i];
+      if (packed(c.r, c.g, c.b) == colour) {
+        lastcolour = colour, lastindex = i;
+        return i;
+      }
+    }
+    return -1;
   }
-  return -1;
-}
+
+ private:
+  static std::uint32_t packed(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return r << 16 | g << 8 | b; }
+  std::uint32_t lastcolour = 0;  // black, index 0
+  int lastindex = 0;
+};
 
 // The screen's part of the rendered window, on black; in 9-dot cells each
 // cell's ninth dot is left out, as the text screen maps the VGA's 720 dots
@@ -161,16 +176,16 @@ std::vector<std::uint8_t> toscreen(const Image& image, int cellwidth, bool dithe
                   &image.rgba[(static_cast<std::size_t>(y) * image.width + from) * 4], 4);
     }
   std::vector<std::uint8_t> indices(screenwidth * screenheight);
-  bool exact = true;
+  std::vector<std::size_t> inexact;
+  PaletteIndex palette;
   for (std::size_t p = 0; p < indices.size(); ++p) {
-    const int i = paletteindex(&frame.rgba[p * 4]);
-    exact = exact && i >= 0;
+    const int i = palette.of(&frame.rgba[p * 4]);
+    if (i < 0) inexact.push_back(p);
     indices[p] = static_cast<std::uint8_t>(std::max(i, 0));
   }
-  if (exact) return indices;
-  std::vector<std::uint8_t> mapped = topicture(frame, dither);
-  for (std::size_t p = 0; p < indices.size(); ++p)
-    if (paletteindex(&frame.rgba[p * 4]) < 0) indices[p] = mapped[p];
+  if (inexact.empty()) return indices;
+  const std::vector<std::uint8_t> mapped = topicture(frame, dither);
+  for (const std::size_t p : inexact) indices[p] = mapped[p];
   return indices;
 }
 
