@@ -9,7 +9,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/scripts/packages.sh"
-ensure_packages "${build_packages[@]}" libx11-dev xvfb xauth xdotool imagemagick netpbm bc procps clang libclang-rt-14-dev dpkg-dev file time ansilove ffmpeg python3
+ensure_packages "${build_packages[@]}" libx11-dev xvfb xauth xdotool imagemagick netpbm bc procps clang libclang-rt-14-dev dpkg-dev file time valgrind ansilove ffmpeg python3
 jobs="$(nproc)"
 
 echo "== Tests"

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 
 #include "tests/ansi/fixtures.h"
 #include "tests/support/rig.h"
 #include "tools/ansiart.h"
+#include "tools/ansilove.h"
 #include "tools/convert.h"
 #include "tools/pcx.h"
 #include "tools/png.h"
@@ -24,6 +26,7 @@ namespace ansiart = tools::ansiart;
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 ansiart::Picture render(const Bytes& file, ansiart::Request request = {}) {
+  request.library = ansiart::runlibansilove;
   ansiart::Picture picture;
   std::string why;
   EXPECT_TRUE(ansiart::render(file, request, picture, why)) << why;
@@ -31,6 +34,7 @@ ansiart::Picture render(const Bytes& file, ansiart::Request request = {}) {
 }
 
 std::string refusal(const Bytes& file, ansiart::Request request = {}) {
+  request.library = ansiart::runlibansilove;
   ansiart::Picture picture;
   std::string why;
   EXPECT_FALSE(ansiart::render(file, request, picture, why));
@@ -170,31 +174,46 @@ TEST(AnsiArt, TheRowWindowAndWhatItSays) {
             "the art has 100 text rows (0 to 99); --row 100 is past them");
 }
 
-TEST(AnsiArt, ArtThatCouldOutgrowTheBudgetIsRefusedBeforeRendering) {
+TEST(AnsiArt, TallArtIsDrawnFromItsWindowAlone) {
   Bytes tundra = text("\x18TUNDRA24A\x01");
   for (std::uint8_t b : std::initializer_list<std::uint8_t>{0, 0, 0x4E, 0x20, 0, 0, 0, 0}) tundra.push_back(b);  // row 20000
   tundra.push_back('B');
   Bytes xbin = ansifixtures::xbin();
-  xbin[7] = 0xFF, xbin[8] = 0xFF;  // 65535 rows
+  xbin[7] = 0xFF, xbin[8] = 0xFF;  // 65535 rows, of which 25 carry cells
   Bytes feeds = text("A");
   feeds.insert(feeds.end(), 5000, '\n');
   feeds.push_back('B');
+  Bytes pcb = text("@X1FA");
+  pcb.insert(pcb.end(), 70000, '\n');
+  pcb.push_back('B');
   struct Case {
     const char* what;
     Bytes file;
     ansiart::Format format;
-    std::string why;
+    std::string note;
   } cases[] = {
-      {"cursor to row 60000", text("A\x1b[60000;1HB"), ansiart::Format::ansi,
-       "may draw up to 60001 rows of 80 columns, more than the 320000 character cells this tool renders"},
-      {"cursor down 9999", text("A\x1b[9999BB"), ansiart::Format::ansi, "may draw up to 10000 rows"},
-      {"5000 line feeds", feeds, ansiart::Format::ansi, "may draw up to 5001 rows"},
-      {"a TundraDraw jump", tundra, ansiart::Format::tundra, "may draw up to 20001 rows"},
-      {"an XBin header", xbin, ansiart::Format::xbin, "may draw up to 65536 rows"},
+      {"cursor to row 60000", text("A\x1b[60000;1HB"), ansiart::Format::ansi, "60000 text rows"},
+      {"cursor down 9999", text("A\x1b[9999BB"), ansiart::Format::ansi, "10000 text rows"},
+      {"cursor up 4000000000 wraps down", text("A\x1b[4000000000AB"), ansiart::Format::ansi, "294967297 text rows"},
+      {"5000 line feeds", feeds, ansiart::Format::ansi, "5001 text rows"},
+      {"a sequence reads on past a letter it lacks", text("A\x1b[40;1xHBC"), ansiart::Format::ansi, "40 text rows"},
+      {"a TundraDraw jump", tundra, ansiart::Format::tundra, "20000 text rows"},
+      {"70000 PCBoard line feeds", pcb, ansiart::Format::pcboard, "70001 text rows"},
+      {"an XBin header", xbin, ansiart::Format::xbin, "65535 text rows of 16 lines"},
   };
   for (const Case& c : cases) {
-    const std::string why = refusal(c.file, {c.format});
-    EXPECT_EQ(why.rfind(c.why, 0), 0u) << c.what << ": " << why;
+    const auto picture = render(c.file, {c.format});
+    ASSERT_FALSE(picture.notes.empty()) << c.what;
+    EXPECT_EQ(picture.notes.back().rfind(c.note + ";", 0), 0u) << c.what << ": " << picture.notes.back();
+    if (c.format == ansiart::Format::tundra) continue;  // its 'A' is black on black
+    if (c.format == ansiart::Format::xbin) {
+      EXPECT_EQ(picture.indices, render(ansifixtures::xbin(), {c.format}).indices) << "the same 25 rows on top";
+      continue;
+    }
+    std::set<int> first;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 8; ++x) first.insert(at(picture, x, y));
+    EXPECT_GT(first.size(), 1u) << c.what << ": the first cell is drawn";
   }
 }
 
@@ -220,8 +239,49 @@ TEST(AnsiArt, ColoursOutsideTheSixteenTakeTheNearestOrAreDithered) {
   EXPECT_EQ(below, std::set<int>{0}) << "black stays black under dithered colours";
 }
 
-TEST(AnsiArt, ALibraryErrorIsLibansilovesReason) {
-  EXPECT_EQ(refusal(ansifixtures::truncatedxbin(), {ansiart::Format::xbin}), "libansilove: File format error.");
+TEST(AnsiArt, BrokenArtIsRefusedWithItsReason) {
+  Bytes compressed = ansifixtures::xbin();
+  compressed[10] |= 0x04;
+  compressed.resize(compressed.size() - 1);
+  struct Case {
+    const char* what;
+    Bytes file;
+    ansiart::Format format;
+    std::string why;
+  } cases[] = {
+      {"an XBin cut in its header", ansifixtures::truncatedxbin(), ansiart::Format::xbin, "an XBin cut inside its header"},
+      {"--format xb on ANSI", ansifixtures::pairs(), ansiart::Format::xbin, "not XBin: it does not begin with XBIN and 0x1A"},
+      {"a PCBoard colour past F", text("@XZZA"), ansiart::Format::pcboard,
+       "PCBoard art with an @X colour that is no hexadecimal digit, which libansilove refuses"},
+      {"TundraDraw cut in a code", text("\x18TUNDRA24A\x06\x41"), ansiart::Format::tundra,
+       "TundraDraw art that ends inside a code, which libansilove refuses"},
+      {"not TundraDraw", text("TUNDRA"), ansiart::Format::tundra, "not TundraDraw art: it does not begin with 24 and TUNDRA24"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(refusal(c.file, {c.format}), c.why) << c.what;
+}
+
+// Each hostile file through the whole render, libansilove and all: its notes,
+// or its refusal, are the lines the tool must write, and none carries a
+// control character to the terminal.
+TEST(AnsiArt, HostileArtIsMadeOrRefusedWithItsLines) {
+  for (const ansifixtures::Hostile& h : ansifixtures::hostile()) {
+    const auto format = ansiart::formatofpath(h.name);
+    ASSERT_TRUE(format) << h.name;
+    ansiart::Request request{*format};
+    request.library = ansiart::runlibansilove;
+    ansiart::Picture picture;
+    std::string why;
+    const bool made = ansiart::render(h.bytes, request, picture, why);
+    EXPECT_EQ(made, h.made) << h.name << ": " << why;
+    const std::vector<std::string> lines = made ? picture.notes : std::vector<std::string>{why};
+    EXPECT_EQ(lines, h.lines) << h.name;
+    for (const std::string& line : lines)
+      EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+          << h.name << ": " << line;
+    if (made) {
+      EXPECT_EQ(picture.indices.size(), 640u * 480u) << h.name;
+    }
+  }
 }
 
 TEST(AnsiArt, WhatLibansiloveWouldCrashOnIsRefused) {

@@ -8,7 +8,9 @@
 
 #include "io/outputfile.h"
 #include "platform/vga.h"
+#include "io/printable.h"
 #include "tools/ansiart.h"
+#include "tools/ansilove.h"
 #include "tools/check.h"
 #include "tools/convert.h"
 #include "tools/imageplugin.h"
@@ -37,10 +39,11 @@ const std::string usagetemplate = std::string(
     "           keeping its aspect, centred on black, each pixel the nearest of the\n"
     "           display's 16 colours; --dither spreads the error (Floyd-Steinberg).\n"
     "           The file is a PCX that other programs open too.\n"
-    "           Text-mode art (.ans .asc .nfo .diz .pcb .bin .xb .adf .idf .tnd, any\n"
-    "           case, or --format NAME for another name) is drawn by libansilove in\n"
-    "           8-pixel cells, its SAUCE record honoured: 80 columns of 30 rows fill\n"
-    "           the screen; --row N shows text rows N to N+29 of taller art.\n"
+    "           Text-mode art (.ans .asc .nfo .diz .txt .pcb .bin .xb .adf .idf\n"
+    "           .tnd, any case, or --format NAME for another name) is drawn by\n"
+    "           libansilove, its SAUCE record honoured: 80 columns of 30 rows fill\n"
+    "           the screen (9-dot cells without their ninth dot); --row N shows\n"
+    "           text rows N to N+29 of taller art.\n"
     "           --font NAME (for ANSI, PCBoard, binary and TundraDraw art):\n"
     "%FONTS%"
     "  render   writes the screen that af-zirud paints from PICTURE as a PNG.\n"
@@ -48,7 +51,7 @@ const std::string usagetemplate = std::string(
     "           status 0 when it will show as meant, 1 when not.\n" + tools::recordhelp;
 
 int fail(const std::string& what, const std::string& why) {
-  std::cerr << "af-zirud-picture: " << what << ": " << why << "\n";
+  std::cerr << "af-zirud-picture: " << io::printable(what) << ": " << why << "\n";
   return 2;
 }
 
@@ -81,9 +84,11 @@ int makefromart(const std::string& input, const std::string& output, const MakeO
   std::string why;
   if (!tools::ansiart::readfile(input, bytes, why)) return fail(input, why);
   tools::ansiart::Picture picture;
-  const tools::ansiart::Request request{*options.format, options.font, options.row, options.dither};
+  const tools::ansiart::Request request{*options.format, options.font, options.row, options.dither,
+                                        tools::ansiart::runinmodule};
   if (!tools::ansiart::render(bytes, request, picture, why)) return fail(input, why);
-  for (const auto& note : picture.notes) std::cerr << "af-zirud-picture: " << input << ": " << note << "\n";
+  for (const auto& note : picture.notes)
+    std::cerr << "af-zirud-picture: " << io::printable(input) << ": " << note << "\n";
   return writepicture(output, picture.indices);
 }
 
@@ -94,7 +99,7 @@ int make(const std::string& input, const std::string& output, MakeOptions option
   tools::Image image;
   std::string warning, why;
   if (!tools::loadimagefromplugin(input, image, warning, why)) return fail(input, why);
-  if (!warning.empty()) std::cerr << "af-zirud-picture: " << input << ": warning: " << warning << "\n";
+  if (!warning.empty()) std::cerr << "af-zirud-picture: " << io::printable(input) << ": warning: " << warning << "\n";
   return writepicture(output, tools::topicture(image, options.dither));
 }
 

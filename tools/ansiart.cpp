@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 
+#include "io/printable.h"
 #include "platform/hosts/hostfiles.h"
 #include "platform/vga.h"
 #include "tools/ansilove.h"
@@ -31,7 +33,8 @@ struct Named {
   std::string_view name;
   Format format;
 };
-constexpr std::array<Named, 10> formatnames{{{"ans", Format::ansi},
+constexpr std::array<Named, 11> formatnames{{{"ans", Format::ansi},
+                                              {"txt", Format::ansi},
                                               {"asc", Format::ansi},
                                               {"nfo", Format::ansi},
                                               {"diz", Format::ansi},
@@ -91,6 +94,10 @@ struct Settings {
   const Font* font = &fonttable[0];
 };
 
+// Whether the format carries its own font and so is drawn 8 dots wide
+// whatever SAUCE says (xbin.c, artworx.c and icedraw.c draw 8-dot cells).
+bool ownfont(Format f) { return f == Format::xbin || f == Format::artworx || f == Format::icedraw; }
+
 // The request and the SAUCE record together: the command line's font wins
 // over the record's, and what the record cannot mean is said and set aside.
 Settings settle(const Request& request, const std::optional<sauce::Record>& record, std::span<const std::uint8_t> art,
@@ -104,12 +111,12 @@ Settings settle(const Request& request, const std::optional<sauce::Record>& reco
     else if (width > 0)
       s.columns = width;
     s.icecolours = sauce::icecolours(*record);
-    if (sauce::letterspacing(*record) == 9) s.cellwidth = 9;
+    if (sauce::letterspacing(*record) == 9 && !ownfont(request.format)) s.cellwidth = 9;
     if (sauce::hasansiflags(*record) && !record->fontname.empty() && request.font == nullptr) {
       if (const Font* f = fontofsauce(record->fontname))
         s.font = f;
       else
-        notes.push_back("SAUCE names the font \"" + record->fontname + "\", which libansilove lacks; " +
+        notes.push_back("SAUCE names the font \"" + io::printable(record->fontname) + "\", which libansilove lacks; " +
                         fonttable[0].saucename + " is used");
     }
   }
@@ -122,42 +129,63 @@ Settings settle(const Request& request, const std::optional<sauce::Record>& reco
   return s;
 }
 
-// libansilove's PNG for the art, decoded.
-bool renderart(Format format, std::span<const std::uint8_t> art, const Settings& s, Image& image, std::string& why) {
-  const LibraryOptions options{s.columns, s.font->id, s.cellwidth, s.icecolours};
+// libansilove's PNG for the cut art, decoded.
+bool renderart(const Request& request, const Cut& cut, const Settings& s, Image& image, std::string& why) {
+  const LibraryOptions options{cut.columns, s.font->id, s.cellwidth, s.icecolours};
   std::vector<std::uint8_t> png;
-  return runlibansilove(format, art, options, png, why) && decodepng(png.data(), png.size(), image, why);
+  return request.library(request.format, cut.art, options, png, why) && decodepng(png.data(), png.size(), image, why);
 }
 
-int paletteindex(const std::uint8_t* rgba) {
-  for (int i = 0; i < 16; ++i) {
-    const auto& c = platform::vga::palette[i];
-    if (c.r == rgba[0] && c.g == rgba[1] && c.b == rgba[2]) return i;
+// The palette index of a pixel's colour, or -1 for one outside the 16. Art
+// draws runs of one colour, so the last colour found is tried first.
+class PaletteIndex {
+ public:
+  int of(const std::uint8_t* rgba) {
+    const std::uint32_t colour = packed(rgba[0], rgba[1], rgba[2]);
+    if (colour == lastcolour) return lastindex;
+    for (int i = 0; i < 16; ++i) {
+      const auto& c = platform::vga::palette[i];
+      if (packed(c.r, c.g, c.b) == colour) {
+        lastcolour = colour, lastindex = i;
+        return i;
+      }
+    }
+    return -1;
   }
-  return -1;
-}
 
-// The screen's part of the rendered art, from text row `firstrow` down, on
-// black; each pixel in the 16 colours keeps its colour, any other (24-bit
+ private:
+  static std::uint32_t packed(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return r << 16 | g << 8 | b; }
+  std::uint32_t lastcolour = 0;  // black, index 0
+  int lastindex = 0;
+};
+
+// The screen's part of the rendered window, on black; in 9-dot cells each
+// cell's ninth dot is left out, as the text screen maps the VGA's 720 dots
+// onto 640. Each pixel in the 16 colours keeps its colour, any other (24-bit
 // colour) takes the nearest, dithered when asked.
-std::vector<std::uint8_t> toscreen(const Image& image, int top, bool dither) {
+std::vector<std::uint8_t> toscreen(const Image& image, int cellwidth, bool dither) {
   Image frame{screenwidth, screenheight, std::vector<std::uint8_t>(screenwidth * screenheight * 4, 0)};
   for (std::size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 0xFF;
-  const int rows = std::min(screenheight, image.height - top), columns = std::min(screenwidth, image.width);
+  constexpr int shown = 8;  // dots of a cell on the screen
+  const int rows = std::min(screenheight, image.height);
   for (int y = 0; y < rows; ++y)
-    std::memcpy(&frame.rgba[static_cast<std::size_t>(y) * screenwidth * 4],
-                &image.rgba[(static_cast<std::size_t>(y + top) * image.width) * 4], static_cast<std::size_t>(columns) * 4);
+    for (int x = 0; x < screenwidth; ++x) {
+      const int from = x / shown * cellwidth + x % shown;
+      if (from >= image.width) break;
+      std::memcpy(&frame.rgba[(static_cast<std::size_t>(y) * screenwidth + x) * 4],
+                  &image.rgba[(static_cast<std::size_t>(y) * image.width + from) * 4], 4);
+    }
   std::vector<std::uint8_t> indices(screenwidth * screenheight);
-  bool exact = true;
+  std::vector<std::size_t> inexact;
+  PaletteIndex palette;
   for (std::size_t p = 0; p < indices.size(); ++p) {
-    const int i = paletteindex(&frame.rgba[p * 4]);
-    exact = exact && i >= 0;
+    const int i = palette.of(&frame.rgba[p * 4]);
+    if (i < 0) inexact.push_back(p);
     indices[p] = static_cast<std::uint8_t>(std::max(i, 0));
   }
-  if (exact) return indices;
-  std::vector<std::uint8_t> mapped = topicture(frame, dither);
-  for (std::size_t p = 0; p < indices.size(); ++p)
-    if (paletteindex(&frame.rgba[p * 4]) < 0) indices[p] = mapped[p];
+  if (inexact.empty()) return indices;
+  const std::vector<std::uint8_t> mapped = topicture(frame, dither);
+  for (const std::size_t p : inexact) indices[p] = mapped[p];
   return indices;
 }
 
@@ -191,30 +219,38 @@ bool render(std::span<const std::uint8_t> file, const Request& request, Picture&
   const std::span<const std::uint8_t> art = file.first(split.artlength);
   picture.notes.clear();
   const Settings s = settle(request, split.record, art, picture.notes);
-  const std::uint64_t rows = rowbound(request.format, art, s.columns);
-  if (rows * static_cast<std::uint64_t>(s.columns) > mostcells) {
-    why = "may draw up to " + std::to_string(rows) + " rows of " + std::to_string(s.columns) +
-          " columns, more than the " + std::to_string(mostcells) + " character cells this tool renders";
-    return false;
-  }
-  why = crashreason(request.format, art);
+  Shape shape;
+  shape.columns = s.columns;
+  shape.cellheight = s.cellheight;
+  shape.firstrow = request.firstrow;
+  shape.shownrows = (screenheight + s.cellheight - 1) / s.cellheight;
+  shape.showncolumns = screenwidth / 8;
+  Cut window;
+  why = cut(request.format, art, shape, window);
   if (!why.empty()) return false;
-  Image image;
-  if (!renderart(request.format, art, s, image, why)) return false;
-  const int textrows = image.height / s.cellheight, screenrows = screenheight / s.cellheight;
-  if (request.firstrow >= textrows && request.firstrow > 0) {
+  const std::uint64_t textrows = window.textrows;
+  const int screenrows = screenheight / window.cellheight;
+  if (static_cast<std::uint64_t>(request.firstrow) >= textrows && request.firstrow > 0) {
     why = "the art has " + std::to_string(textrows) + " text rows (0 to " + std::to_string(textrows - 1) +
           "); --row " + std::to_string(request.firstrow) + " is past them";
     return false;
   }
-  if (textrows > screenrows || request.firstrow > 0)
-    picture.notes.push_back(std::to_string(textrows) + " text rows; rows " + std::to_string(request.firstrow) + " to " +
-                            std::to_string(std::min(textrows, request.firstrow + screenrows) - 1) + " are shown");
-  if (image.width > screenwidth)
-    picture.notes.push_back(std::to_string(image.width) + " pixels wide (" + std::to_string(image.width / s.cellwidth) +
-                            " columns of " + std::to_string(s.cellwidth) + "); the " + std::to_string(screenwidth) +
-                            " at the left are shown");
-  picture.indices = toscreen(image, request.firstrow * s.cellheight, request.dither);
+  if (textrows > static_cast<std::uint64_t>(screenrows) || request.firstrow > 0)
+    picture.notes.push_back(
+        std::to_string(textrows) + " text rows" +
+        (window.cellheight != s.font->cellheight || ownfont(request.format)
+             ? " of " + std::to_string(window.cellheight) + " lines"
+             : "") +
+        "; rows " + std::to_string(request.firstrow) + " to " +
+        std::to_string(std::min<std::uint64_t>(textrows, request.firstrow + screenrows) - 1) + " are shown");
+  const int cellwidth = ownfont(request.format) ? 8 : s.cellwidth;
+  if (window.textcolumns > shape.showncolumns)
+    picture.notes.push_back(std::to_string(window.textcolumns * cellwidth) + " pixels wide (" +
+                            std::to_string(window.textcolumns) + " columns of " + std::to_string(cellwidth) +
+                            "); the " + std::to_string(shape.showncolumns) + " columns at the left are shown");
+  Image image;
+  if (!window.art.empty() && !renderart(request, window, s, image, why)) return false;
+  picture.indices = toscreen(image, cellwidth, request.dither);
   return true;
 }
 

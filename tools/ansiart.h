@@ -17,8 +17,8 @@ namespace tools::ansiart {
 enum class Format { ansi, pcboard, binary, xbin, artworx, icedraw, tundra };
 
 // A format by the name --format takes, which is also the file extension
-// (any case): ans, asc, nfo, diz (ANSI and plain text), pcb, bin, xb, adf,
-// idf, tnd.
+// (any case): ans, asc, nfo, diz, txt (ANSI and plain text), pcb, bin, xb,
+// adf, idf, tnd.
 std::optional<Format> formatnamed(std::string_view name);
 std::optional<Format> formatofpath(const std::string& path);
 
@@ -32,11 +32,17 @@ struct Font {
 std::span<const Font> fonts();
 const Font* fontnamed(std::string_view name);
 
+struct LibraryOptions;
+// The call into libansilove: runlibansilove or runinmodule (ansilove.h).
+using Library = bool (*)(Format format, std::span<const std::uint8_t> art, const LibraryOptions& options,
+                         std::vector<std::uint8_t>& png, std::string& why);
+
 struct Request {
   Format format = Format::ansi;
   const Font* font = nullptr;  // nullptr: the one SAUCE names, else IBM PC 8x16
   int firstrow = 0;            // the first text row on the screen
   bool dither = false;         // for colours outside the 16
+  Library library = nullptr;
 };
 
 struct Picture {
@@ -45,13 +51,13 @@ struct Picture {
 };
 
 // The most bytes read from an art file (a 500-row ANSI of dense colour is
-// about 250 KB), and the most character cells rendered: 80 columns of 4000
-// rows, a 41-megapixel image for libansilove, four bytes a pixel once decoded.
+// about 250 KB). libansilove is only ever given the screen's window of it
+// (artlayout.h), so its size bounds the time alone.
 constexpr std::size_t largestfile = 4u << 20;
-constexpr std::uint64_t mostcells = 80u * 4000u;
 
-// Renders a whole art file (SAUCE and all) to the screen; false with the
-// reason (libansilove's, or why the art was refused) in `why`.
+// Renders an art file (SAUCE and all) to the screen through
+// `request.library`; false with the reason (libansilove's, or why the art
+// was refused) in `why`. Names taken from the file are escaped in notes.
 bool render(std::span<const std::uint8_t> file, const Request& request, Picture& picture, std::string& why);
 
 // Reads an art file, refusing one larger than `largestfile` before reading it.

@@ -1,10 +1,10 @@
 // The one call into libansilove: text-mode art to the library's PNG.
 //
-// Two builds of it exist. ansilove.cpp calls the library itself; it goes into
-// the module that `make` loads (imageplugin.h says why: libansilove brings
-// libgd, and with it some fifty libraries from fontconfig to x265 that every
-// command would otherwise spend about 15 ms binding at start-up) and into the
-// tests. ansiloveplugin.cpp, linked into the tool, reaches that module.
+// It is made in the module that `make` loads (imageplugin.h says why:
+// libansilove brings libgd, and with it some fifty libraries from fontconfig
+// to x265 that every command would otherwise spend about 15 ms binding at
+// start-up). The module and the tests call runlibansilove itself; the tool
+// calls runinmodule, which reaches the same function through the module.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +24,13 @@ struct LibraryOptions {
 };
 
 // libansilove's rendering of `art` in `format`, as the PNG file it makes;
-// false with the library's reason.
+// false with the library's reason. Defined in ansilove.cpp (the library
+// linked in) only.
 bool runlibansilove(Format format, std::span<const std::uint8_t> art, const LibraryOptions& options,
                     std::vector<std::uint8_t>& png, std::string& why);
+
+// The same, through the module. Defined in ansiloveplugin.cpp only.
+bool runinmodule(Format format, std::span<const std::uint8_t> art, const LibraryOptions& options,
+                 std::vector<std::uint8_t>& png, std::string& why);
 
 }  // namespace tools::ansiart

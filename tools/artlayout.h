@@ -1,16 +1,32 @@
-// What an art file's bytes say of its size before libansilove renders it:
-// the width and font its own header gives, and an upper bound on the text
-// rows it can draw, so that a 20-byte file that jumps the cursor down 60000
-// rows is refused before a gigabyte is spent on its image.
+// The part of an art file the screen shows, cut out before libansilove draws
+// it. libansilove 1.3.1 draws a whole file into one image, however tall: a
+// dozen bytes that move the cursor 60000 rows down, or iCE Draw runs that
+// unpack to millions of cells, would cost gigabytes. Each format's reader
+// below walks the bytes the way libansilove's loader for it does (same
+// cursor rules, same quirks, same refusals), keeps only the cells in the
+// shown window, and writes them back in the same format, so that libansilove
+// draws exactly those pixels and nothing else. It also checks the structure
+// where libansilove reads without bounds (a compressed XBin cut inside a run).
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "tools/ansiart.h"
 
 namespace tools::ansiart {
+
+// What libansilove is asked for: the columns and cell sizes SAUCE, the
+// command line and the format settled on, and the window of text rows.
+struct Shape {
+  int columns = 80;     // as libansilove's columns option (ANSI, PCBoard, binary, TundraDraw)
+  int cellheight = 16;  // the font's, for formats that carry no font
+  int firstrow = 0;
+  int shownrows = 30;     // text rows the screen can show of this cell height
+  int showncolumns = 80;  // text columns the screen shows
+};
 
 // XBin gives its width, height and font height (1-32 lines); iCE Draw its
 // last column; Artworx is always 80 columns. Zero where the format says nothing.
@@ -19,12 +35,16 @@ struct Header {
 };
 Header headerof(Format format, std::span<const std::uint8_t> art);
 
-// No fewer rows than libansilove will draw for `art` at `columns` columns.
-std::uint64_t rowbound(Format format, std::span<const std::uint8_t> art, int columns);
+struct Cut {
+  std::vector<std::uint8_t> art;  // the window, in the art's own format; empty: nothing to draw
+  int columns = 80;               // libansilove's columns option for `art`
+  std::uint64_t textrows = 0;     // rows in the whole art, as libansilove would draw it
+  int textcolumns = 0;            // columns in the whole art
+  int cellheight = 16;            // the height of a row in pixels
+};
 
-// Why libansilove 1.3.1 would crash on `art` rather than refuse it, or empty:
-// an XBin that asks for 512 characters (flag 0x10) without carrying their
-// font (flag 0x02) sends it past the end of its 256-character built-in one.
-std::string crashreason(Format format, std::span<const std::uint8_t> art);
+// The window of `art` that `shape` shows; empty, or why libansilove would
+// refuse the whole file (or read past its end on it).
+std::string cut(Format format, std::span<const std::uint8_t> art, const Shape& shape, Cut& result);
 
 }  // namespace tools::ansiart

@@ -2,7 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 namespace tools {
 
@@ -24,8 +26,20 @@ void* pluginentry(const char* name, std::string& why) {
 }
 
 bool loadimagefromplugin(const std::string& path, Image& image, std::string& warning, std::string& why) {
-  const auto load = reinterpret_cast<LoadImage>(pluginentry(imagepluginentry, why));
-  return load != nullptr && load(path, image, warning, why);
+  const auto load = reinterpret_cast<afz_loadimage_entry>(pluginentry(imagepluginentry, why));
+  if (load == nullptr) return false;
+  afz_image loaded{0, 0, nullptr};
+  char warned[afz_reasonsize] = "", reason[afz_reasonsize] = "";
+  const int ok = load(path.c_str(), &loaded, warned, sizeof warned, reason, sizeof reason);
+  const std::unique_ptr<unsigned char, decltype(&std::free)> owned(loaded.rgba, std::free);
+  warning = warned;
+  if (!ok) {
+    why = reason;
+    return false;
+  }
+  image.width = loaded.width, image.height = loaded.height;
+  image.rgba.assign(loaded.rgba, loaded.rgba + std::size_t(loaded.width) * loaded.height * 4);
+  return true;
 }
 
 }  // namespace tools

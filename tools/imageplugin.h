@@ -5,31 +5,49 @@
 // 15 ms, more than the whole of `render` takes.
 #pragma once
 
-#include <cstdint>
-#include <span>
+#include <cstddef>
 #include <string>
-#include <vector>
 
-#include "tools/ansilove.h"
 #include "tools/convert.h"
+
+// The module's entries, found by name, speak plain C: the module and the
+// tool may be built apart, and nothing of one's C++ library (strings,
+// vectors, exceptions) crosses into the other. Memory the module hands over
+// is malloc'd and freed by the caller with free().
+extern "C" {
+struct afz_image {
+  int width, height;
+  unsigned char* rgba;  // width x height x 4 bytes
+};
+struct afz_art {
+  int format;  // tools::ansiart::Format
+  const unsigned char* bytes;
+  size_t length;
+  int columns, font, cellwidth, icecolours;
+};
+struct afz_bytes {
+  unsigned char* data;
+  size_t length;
+};
+// Non-zero on success; otherwise `why` holds the reason, cut to `whysize`
+// bytes with its terminating zero. `warning` likewise, possibly set on success.
+typedef int (*afz_loadimage_entry)(const char* path, struct afz_image* image, char* warning, size_t warningsize,
+                                   char* why, size_t whysize);
+typedef int (*afz_runansilove_entry)(const struct afz_art* art, struct afz_bytes* png, char* why, size_t whysize);
+}
 
 namespace tools {
 
-// What the module exports, by name: loadimage (imageload.h) and
-// runlibansilove (ansilove.h).
-using LoadImage = bool (*)(const std::string& path, Image& image, std::string& warning, std::string& why);
 constexpr const char* imagepluginentry = "afz_loadimage";
-using RunAnsilove = bool (*)(ansiart::Format format, std::span<const std::uint8_t> art,
-                             const ansiart::LibraryOptions& options, std::vector<std::uint8_t>& png, std::string& why);
 constexpr const char* ansiloveentry = "afz_runansilove";
+constexpr std::size_t afz_reasonsize = 1024;
 
 // The module's entry of that name, from the module beside the program (in a
 // build tree) or where it was installed; null with the reason when the module
-// cannot be loaded or lacks it. The module stays loaded: what its entries give
-// lives on in the caller.
+// cannot be loaded or lacks it. The module stays loaded.
 void* pluginentry(const char* name, std::string& why);
 
-// loadimage, through the module.
+// loadimage (imageload.h), through the module.
 bool loadimagefromplugin(const std::string& path, Image& image, std::string& warning, std::string& why);
 
 }  // namespace tools

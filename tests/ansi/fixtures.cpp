@@ -179,10 +179,238 @@ Bytes truncatedxbin() {
   return Bytes(whole.begin(), whole.begin() + 8);
 }
 
+}  // namespace ansifixtures
+
+namespace ansifixtures {
+namespace {
+void add(Bytes& out, std::initializer_list<std::uint8_t> bytes) { out.insert(out.end(), bytes); }
+void big32(Bytes& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+std::string shownrows(std::uint64_t rows, const std::string& lines = "") {
+  return std::to_string(rows) + " text rows" + lines + "; rows 0 to 29 are shown";
+}
+constexpr std::uint32_t farrow = 2000000;  // 2,000,000 rows of 16 lines of 640 pixels: 82 GB of image
+
+// iCE Draw: runs of 255 cells (1, any, count, any, character, attribute)
+// from the header to the font, the whole file as large as `make` reads.
+Hostile icedrawruns() {
+  constexpr std::size_t header = 12, font = 4096, palette = 48, run = 6;
+  Bytes out;
+  out.push_back(0x04), put(out, "1.4");
+  little16(out, 0), little16(out, 0), little16(out, 79), little16(out, 0);  // columns 0 to 79
+  const std::size_t runs = (largestart - header - font - palette) / run;
+  for (std::size_t i = 0; i < runs; ++i) add(out, {1, 0, 255, 0, fullblock, static_cast<std::uint8_t>(i & 0x7F)});
+  out.resize(largestart - font - palette, ' ');
+  for (std::size_t i = 0; i < font; ++i) out.push_back(i % 2 ? 0x55 : 0xAA);
+  for (std::size_t i = 0; i < palette; ++i) out.push_back(static_cast<std::uint8_t>(i * 4 % 64));
+  return {"runs.idf", out, true, {shownrows(runs * 255 / 80, " of 16 lines")}};
+}
+
+// PCBoard, where ESC is an ordinary character and every line feed a row.
+Hostile pcboardfeeds() {
+  Bytes out = {'A'};
+  out.insert(out.end(), largestart - 2, '\n');
+  out.push_back('B');
+  return {"feeds.pcb", out, true, {shownrows(largestart - 1)}};
+}
+
+// Dense colour ANSI, a colour sequence before every character.
+Hostile plainansi() {
+  Bytes out;
+  std::uint64_t characters = 0;
+  for (int i = 0;; ++i) {
+    Bytes cell;
+    sgr(cell, foreground(i % 16) + ";" + std::to_string(40 + i / 80 % 8));
+    cell.push_back(sample(i));
+    if (out.size() + cell.size() > largestart) break;
+    out.insert(out.end(), cell.begin(), cell.end());
+    ++characters;
+  }
+  characters += largestart - out.size();
+  out.resize(largestart, 'x');
+  return {"plain.ans", out, true, {shownrows((characters - 1) / 80 + 1)}};
+}
+
+Bytes tundraheader() {
+  Bytes out = {24};
+  put(out, "TUNDRA24");
+  return out;
+}
+void tundramove(Bytes& out, std::uint32_t row, std::uint32_t column) { out.push_back(1), big32(out, row), big32(out, column); }
+
+// TundraDraw's position code straight to row 2,000,000.
+Hostile tundrajump() {
+  Bytes out = tundraheader();
+  out.push_back('A');
+  tundramove(out, farrow, 0);
+  out.push_back('B');
+  return {"jump.tnd", out, true, {shownrows(farrow)}};
+}
+
+// Sequences longer than the 14 bytes libansilove looks ahead for their final
+// letter, which it then draws as text: read as moves they would go to row
+// 2,000,000.
+Hostile longsequences() {
+  Bytes out;
+  for (int row = 0; row < 40; ++row) put(out, "\x1b[000000000002000000;1Hx\r\n");
+  return {"long.ans", out, true, {shownrows(40)}};
+}
+
+// libansilove reads on past the 'x' that ends the sequence for a terminal,
+// up to the H: a move to row 2,000,000.
+Hostile scanpast() {
+  Bytes out;
+  put(out, "A\x1b[2000000;1xHB");
+  return {"scan.ans", out, true, {shownrows(farrow)}};
+}
+
+// A position code straight after a foreground code (6 bytes with its
+// character), where a reader that takes every colour code as the 10 bytes of
+// a both-colours code would step over it; and a 0x01 in a both-colours
+// code's unused byte, where a reader that takes every code as 6 bytes would
+// see a jump to row 2,147,483,647.
+Hostile tundrahidden() {
+  Bytes out = tundraheader();
+  add(out, {6, 'C', 0, 0xFF, 0xFF, 0xFF, 1, 0x7F, 0xFF, 0xFF});
+  add(out, {2, 'A', 0, 0xFF, 0xFF, 0xFF});
+  tundramove(out, farrow, 0);
+  out.push_back('B');
+  return {"hidden.tnd", out, true, {shownrows(farrow)}};
+}
+
+void xbinheader(Bytes& out, int columns, int rows, std::uint8_t flags) {
+  put(out, "XBIN");
+  out.push_back(0x1A);
+  little16(out, columns), little16(out, rows);
+  out.push_back(16);
+  out.push_back(flags);
+}
+
+// A compressed XBin that ends three attributes into a run of 64 cells of one
+// character: libansilove would read the other 61 from past its buffer.
+Hostile xbincutinrun() {
+  Bytes out;
+  xbinheader(out, 80, 25, 0x04);
+  add(out, {0xC0 | 63, fullblock, 0x1F});  // 64 cells of both
+  add(out, {0x40 | 63, 'B', 0x1E, 0x2D, 0x3C});
+  return {"cutrun.xb", out, false, {"a compressed XBin cut inside a run, which libansilove would read past its end"}};
+}
+
+// A real XBin's size: 420 columns of 1265 rows, with its own font and a
+// palette (the PC's sixteen colours, as most art carries), compressed in runs
+// of up to 64 cells, each cell its own.
+Hostile widexbin() {
+  constexpr int columns = 420, rows = 1265;
+  Bytes out;
+  xbinheader(out, columns, rows, 0x01 | 0x02 | 0x04);
+  // The VGA's 6-bit levels: 0, 21 and 42 of 63, brown's green at 21.
+  for (int c = 0; c < 16; ++c) {
+    const std::uint8_t bright = c >= 8 ? 21 : 0;
+    const auto level = [&](int bit) { return static_cast<std::uint8_t>(bright + ((c & bit) ? 42 : 0)); };
+    add(out, {level(4), c == 6 ? std::uint8_t{21} : level(2), level(1)});
+  }
+  for (int i = 0; i < 256 * 16; ++i) out.push_back(static_cast<std::uint8_t>(i % 16 < 8 ? 0xFF >> (i % 8) : 0x3C));
+  const Bytes body = cells(columns, rows);
+  for (std::size_t at = 0; at < body.size(); at += 128) {
+    const std::size_t n = std::min<std::size_t>(128, body.size() - at);
+    out.push_back(static_cast<std::uint8_t>(n / 2 - 1));
+    out.insert(out.end(), body.begin() + static_cast<std::ptrdiff_t>(at), body.begin() + static_cast<std::ptrdiff_t>(at + n));
+  }
+  return {"wide.xb", out, true,
+          {shownrows(rows, " of 16 lines"), "3360 pixels wide (420 columns of 8); the 80 columns at the left are shown"}};
+}
+
+// A SAUCE font name that would set the terminal's title and clear its
+// screen, were it written raw.
+Hostile terminalfont() {
+  SauceFields f;
+  f.fontname = "\x1b]0;owned\x07\x1b[2J";
+  return {"font.ans", withsauce(pairs(), f), true,
+          {R"(SAUCE names the font "\x1b]0;owned\x07\x1b[2J", which libansilove lacks; IBM VGA is used)"}};
+}
+}  // namespace
+
+std::vector<Hostile> hostile() {
+  return {icedrawruns(),  pcboardfeeds(), plainansi(),    tundrajump(), longsequences(),
+          scanpast(),     tundrahidden(), xbincutinrun(), widexbin(),   terminalfont()};
+}
+
+
+namespace {
+// The tall fixtures below: 100 rows of 80 cells in the other formats.
+constexpr int tallrows = 100;
+
+Bytes tallbinary() {
+  SauceFields f;
+  f.datatype = 5, f.filetype = 40;  // BinaryText of 80 columns
+  f.tinfo1 = 0, f.tinfo2 = 0;
+  return withsauce(cells(80, tallrows), f);
+}
+
+Bytes tallpcboard() {
+  Bytes art;
+  constexpr char hex[] = "0123456789ABCDEF";
+  for (int row = 0; row < tallrows; ++row) {
+    put(art, std::string("@X") + hex[row % 8] + hex[1 + row % 15]);
+    std::string line = "row " + std::to_string(row) + " ";
+    line.resize(static_cast<std::size_t>(10 + row % 50), '=');
+    put(art, line + "\r\n");
+  }
+  return art;
+}
+
+// TundraDraw: plain characters, a code of both colours (24-bit, here the
+// VGA's own sixteen) before every seventh.
+Bytes talltundra() {
+  constexpr std::uint32_t vga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  Bytes out = tundraheader();
+  for (int i = 0; i < tallrows * 80; ++i) {
+    const std::uint8_t glyph = sample(i);
+    if (i % 7 == 0) {
+      add(out, {6, glyph});
+      big32(out, vga[i % 16]), big32(out, vga[i / 7 % 8]);
+    } else {
+      out.push_back(glyph);
+    }
+  }
+  return out;
+}
+
+// iCE Draw: pairs, with a run of a few cells every tenth, its own font and
+// the PC's palette.
+Bytes tallicedraw() {
+  Bytes out;
+  out.push_back(0x04), put(out, "1.4");
+  little16(out, 0), little16(out, 0), little16(out, 79), little16(out, tallrows - 1);
+  const Bytes body = cells(80, tallrows);
+  for (std::size_t cell = 0; cell < body.size() / 2;) {
+    if (cell % 10 == 0 && cell + 4 <= body.size() / 2) {
+      add(out, {1, 0, 4, 0, body[2 * cell], body[2 * cell + 1]});
+      cell += 4;
+    } else {
+      add(out, {body[2 * cell], body[2 * cell + 1]});
+      ++cell;
+    }
+  }
+  for (int i = 0; i < 256 * 16; ++i) out.push_back(static_cast<std::uint8_t>(i % 16 < 8 ? 0xFF << (i % 8) : 0x66));
+  for (int c = 0; c < 16; ++c) {
+    const std::uint8_t bright = c >= 8 ? 21 : 0;
+    const auto level = [&](int bit) { return static_cast<std::uint8_t>(bright + ((c & bit) ? 42 : 0)); };
+    add(out, {level(4), c == 6 ? std::uint8_t{21} : level(2), level(1)});
+  }
+  return out;
+}
+}  // namespace
+
 std::vector<Fixture> all() {
   return {{"pairs.ans", pairs()},          {"ice.ans", icecolours()},    {"width40.ans", width40()},
           {"tall.ans", tall(), 40},        {"spacing9.ans", spacing9()}, {"vga50.ans", vga50(), 5},
-          {"wide.bin", widebinary()},      {"art.xb", xbin()},           {"comment.bin", commentedbinary(), 0, 160 * 5 * 2}};
+          {"wide.bin", widebinary()},      {"art.xb", xbin()},           {"comment.bin", commentedbinary(), 0, 160 * 5 * 2},
+          {"tall.txt", tall(), 70},        {"tall.bin", tallbinary(), 55, 80 * tallrows * 2},
+          {"tall.pcb", tallpcboard(), 40}, {"tall.tnd", talltundra(), 40},
+          {"tall.idf", tallicedraw(), 40}, {"wide.xb", widexbin().bytes, 600}};
 }
 
 }  // namespace ansifixtures

@@ -56,4 +56,20 @@ Bytes truncatedxbin();
 // Every fixture above but the truncated one, with the row each is shown from.
 std::vector<Fixture> all();
 
+// Art built to make a renderer spend gigabytes, read past its buffer or
+// write to the terminal through a message, each
+// with what `make` must answer: the picture and its note on the art's size
+// (two for art both taller and wider than the screen), or a refusal and its
+// one reason.
+struct Hostile {
+  std::string name;  // file name; its extension gives the format
+  Bytes bytes;
+  bool made;                       // a picture is written
+  std::vector<std::string> lines;  // each after "af-zirud-picture: NAME: "
+};
+std::vector<Hostile> hostile();
+
+// The largest file `make` reads, which the biggest hostile files fill.
+constexpr std::size_t largestart = 4u << 20;
+
 }  // namespace ansifixtures

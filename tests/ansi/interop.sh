@@ -24,20 +24,27 @@ while read -r name row peerlength; do
     peer="peer-$name"
     head -c "$peerlength" "$name" >"$peer"
   fi
-  ansilove -q -S -b 8 -o "$stem-ansilove.png" "$peer" >/dev/null 2>&1
+  # 9-dot art is drawn 9 dots a cell by both; the screen leaves out the ninth.
+  bits=8
+  [ "$name" = spacing9.ans ] && bits=9
+  # The ansilove program takes binary text as 160 columns, whatever SAUCE's
+  # file type says: it gets the art alone and its width.
+  columns=()
+  [ "$name" = tall.bin ] && columns=(-c 80)
+  ansilove -q -S -b "$bits" "${columns[@]}" -o "$stem-ansilove.png" "$peer" >/dev/null 2>&1
   "$tool" make --row "$row" "$name" "$stem.000" 2>"$showerr" && "$tool" render "$stem.000" "$stem.png" 2>>"$showerr"
   # ansilove's cell height: 8 for the 80x50 font, else 16.
   cell=16
   [ "$name" = vga50.ans ] && cell=8
   check "$name from row $row is ansilove's render, pixel for pixel" \
-    '"$screencompare" "$stem.png" "$stem-ansilove.png" $((row * cell)) >"$stem.diff" || { cat "$stem.diff"; false; }'
+    '"$screencompare" "$stem.png" "$stem-ansilove.png" $((row * cell)) $bits >"$stem.diff" || { cat "$stem.diff"; false; }'
 done <fixtures.txt
 
 # Taller and wider art says what it shows.
 "$tool" make --row 40 tall.ans tall.000 2>"$showerr"
 check "tall art names its rows and the window" 'grep -qx "af-zirud-picture: tall.ans: 100 text rows; rows 40 to 69 are shown" "$showerr"'
 "$tool" make wide.bin wide.000 2>"$showerr"
-check "wide art says it is cut" 'grep -q "^af-zirud-picture: wide.bin: 1280 pixels wide.*the 640 at the left are shown$" "$showerr"'
+check "wide art says it is cut" 'grep -q "^af-zirud-picture: wide.bin: 1280 pixels wide.*the 80 columns at the left are shown$" "$showerr"'
 "$tool" make --row 100 tall.ans past.000 2>"$showerr"
 status=$?
 check "a row past the art is refused" '[ "$status" -eq 2 ] && [ ! -e past.000 ] && grep -q "^af-zirud-picture: tall.ans: .*--row 100 is past them" "$showerr"'
@@ -53,9 +60,9 @@ cp lower.000 kept.000 && cp lower.000 before.000
 listed="$(ls -A)"
 "$tool" make truncated.xb kept.000 2>"$showerr"
 status=$?
-check "a truncated XBin fails" '[ "$status" -eq 2 ]'
-check "with one line naming the file and libansilove's reason" \
-  '[ "$(wc -l <"$showerr")" -eq 1 ] && grep -qx "af-zirud-picture: truncated.xb: libansilove: File format error." "$showerr"'
+check "a truncated XBin is refused" '[ "$status" -eq 2 ]'
+check "with one line naming the file and the reason" \
+  '[ "$(wc -l <"$showerr")" -eq 1 ] && grep -qx "af-zirud-picture: truncated.xb: an XBin cut inside its header" "$showerr"'
 check "and the old picture as it was, nothing written beside it" 'cmp -s kept.000 before.000 && [ "$(ls -A)" = "$listed" ]'
 
 check "art goes to standard output too" '"$tool" make pairs.ans - >stdout.000 && cmp -s stdout.000 lower.000'

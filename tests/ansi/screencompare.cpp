@@ -31,13 +31,15 @@ std::string rgb(const std::uint8_t* p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: screencompare OURS.png THEIRS.png TOP\n";
+  if (argc != 4 && argc != 5) {
+    std::cerr << "usage: screencompare OURS.png THEIRS.png TOP [CELLWIDTH]\n";
     return 2;
   }
   tools::Image ours, theirs;
   if (!load(argv[1], ours) || !load(argv[2], theirs)) return 2;
   const int top = std::stoi(argv[3]);
+  // In 9-dot cells the screen shows each cell's first eight dots.
+  const int cellwidth = argc == 5 ? std::stoi(argv[4]) : 8;
   if (ours.width != 640 || ours.height != 480) {
     std::cerr << argv[1] << ": " << ours.width << "x" << ours.height << ", not the 640x480 screen\n";
     return 1;
@@ -46,9 +48,9 @@ int main(int argc, char** argv) {
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
       const std::uint8_t* a = &ours.rgba[(static_cast<std::size_t>(y) * 640 + x) * 4];
-      const int ty = y + top;
-      const std::uint8_t* b = x < theirs.width && ty < theirs.height
-                                  ? &theirs.rgba[(static_cast<std::size_t>(ty) * theirs.width + x) * 4]
+      const int ty = y + top, tx = x / 8 * cellwidth + x % 8;
+      const std::uint8_t* b = tx < theirs.width && ty < theirs.height
+                                  ? &theirs.rgba[(static_cast<std::size_t>(ty) * theirs.width + tx) * 4]
                                   : black;
       if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) {
         std::cout << "first difference at screen pixel (" << x << ", " << y << "): ours " << rgb(a) << ", ansilove's "

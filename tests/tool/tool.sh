@@ -235,9 +235,9 @@ run make folder out.000
 check "a directory is named as such (status $status)" '[ $status = 2 ] && says "folder: a directory"'
 run make nosuch.png out.000
 check "a missing file is named as such (status $status)" '[ $status = 2 ] && says "nosuch.png: No such file or directory"'
-echo "just words" >words.txt
-run make words.txt out.000
-check "an unknown format is named as such (status $status)" '[ $status = 2 ] && says "words.txt: not an image in a format"'
+echo "just words" >words.dat
+run make words.dat out.000
+check "an unknown format is named as such (status $status)" '[ $status = 2 ] && says "words.dat: not an image in a format"'
 check "and none of them left an output" '[ ! -e out.000 ]'
 
 for format in jpg png; do
