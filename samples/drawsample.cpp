@@ -14,9 +14,9 @@
 
 #include "io/outputfile.h"
 #include "platform/vga.h"
-#include "tools/convert.h"
-#include "tools/pcx.h"
-#include "tools/png.h"
+#include "tools/read/convert.h"
+#include "tools/picture/pcx.h"
+#include "tools/picture/png.h"
 
 namespace {
 

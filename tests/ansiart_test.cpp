@@ -9,13 +9,13 @@
 
 #include "tests/ansi/fixtures.h"
 #include "tests/support/rig.h"
-#include "tools/ansiart.h"
-#include "tools/ansilove.h"
-#include "tools/convert.h"
-#include "tools/pcx.h"
-#include "tools/png.h"
-#include "tools/render.h"
-#include "tools/sauce.h"
+#include "tools/read/ansiart.h"
+#include "tools/read/ansilove.h"
+#include "tools/read/convert.h"
+#include "tools/picture/pcx.h"
+#include "tools/picture/png.h"
+#include "tools/picture/render.h"
+#include "tools/read/sauce.h"
 
 namespace {
 using ansifixtures::Bytes;

@@ -1,4 +1,4 @@
-#include "tools/check.h"
+#include "tools/picture/check.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include <fstream>
 
 #include "tests/support/rig.h"
-#include "tools/pcx.h"
+#include "tools/picture/pcx.h"
 
 namespace {
 using Bytes = std::vector<std::uint8_t>;

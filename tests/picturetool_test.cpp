@@ -14,12 +14,12 @@
 
 #include "io/outputfile.h"
 #include "tests/support/rig.h"
-#include "tools/convert.h"
-#include "tools/imageload.h"
-#include "tools/pcx.h"
-#include "tools/png.h"
-#include "tools/render.h"
-#include "tools/streamend.h"
+#include "tools/read/convert.h"
+#include "tools/read/imageload.h"
+#include "tools/picture/pcx.h"
+#include "tools/picture/png.h"
+#include "tools/picture/render.h"
+#include "tools/read/streamend.h"
 
 namespace {
 using Bytes = std::vector<std::uint8_t>;

@@ -1,4 +1,4 @@
-#include "tools/record.h"
+#include "tools/record/record.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -18,8 +18,8 @@
 #include "platform/textmode.h"
 #include "show/show.h"
 #include "tests/support/rig.h"
-#include "tools/gif.h"
-#include "tools/y4m.h"
+#include "tools/record/gif.h"
+#include "tools/record/y4m.h"
 
 namespace {
 using namespace platform;

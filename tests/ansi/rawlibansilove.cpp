@@ -6,8 +6,8 @@
 #include <iostream>
 #include <vector>
 
-#include "tools/ansiart.h"
-#include "tools/ansilove.h"
+#include "tools/read/ansiart.h"
+#include "tools/read/ansilove.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

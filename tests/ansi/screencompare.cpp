@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/png.h"
+#include "tools/picture/png.h"
 
 namespace {
 bool load(const char* path, tools::Image& image) {

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "tests/support/rig.h"
-#include "tools/png.h"
+#include "tools/picture/png.h"
 
 namespace {
 namespace fs = std::filesystem;

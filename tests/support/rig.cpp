@@ -9,7 +9,7 @@
 #include "io/outputfile.h"
 #include "platform/hosts/hostfiles.h"
 #include "show/show.h"
-#include "tools/png.h"
+#include "tools/picture/png.h"
 
 namespace testing_support {
 

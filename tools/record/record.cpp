@@ -1,4 +1,4 @@
-#include "tools/record.h"
+#include "tools/record/record.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +14,7 @@
 #include "platform/textmode.h"
 #include "platform/vga.h"
 #include "show/show.h"
-#include "tools/recordstream.h"
+#include "tools/record/recordstream.h"
 
 namespace tools::record {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/check.h"
+#include "tools/picture/check.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "platform/hosts/hostfiles.h"
-#include "tools/painting.h"
-#include "tools/pcx.h"
+#include "tools/picture/painting.h"
+#include "tools/picture/pcx.h"
 
 namespace tools {
 namespace {

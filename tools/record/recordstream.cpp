@@ -1,4 +1,4 @@
-#include "tools/recordstream.h"
+#include "tools/record/recordstream.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -8,7 +8,7 @@
 
 #include "io/png.h"
 #include "platform/hosts/palette.h"
-#include "tools/convert.h"
+#include "tools/read/convert.h"
 
 namespace tools {
 

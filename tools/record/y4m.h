@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/record.h"
+#include "tools/record/record.h"
 
 namespace tools {
 

@@ -1,4 +1,4 @@
-#include "tools/imageload.h"
+#include "tools/read/imageload.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 
 #include "platform/hosts/hostfiles.h"
 #include "platform/vga.h"
-#include "tools/streamend.h"
+#include "tools/read/streamend.h"
 
 namespace tools {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/y4m.h"
+#include "tools/record/y4m.h"
 
 #include <cerrno>
 #include <cmath>

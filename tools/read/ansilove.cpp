@@ -1,4 +1,4 @@
-#include "tools/ansilove.h"
+#include "tools/read/ansilove.h"
 
 #include <ansilove.h>
 

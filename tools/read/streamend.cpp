@@ -1,4 +1,4 @@
-#include "tools/streamend.h"
+#include "tools/read/streamend.h"
 
 #include <algorithm>
 #include <cstring>

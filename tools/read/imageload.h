@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tools/convert.h"
+#include "tools/read/convert.h"
 
 namespace tools {
 

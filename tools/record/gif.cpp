@@ -1,4 +1,4 @@
-#include "tools/gif.h"
+#include "tools/record/gif.h"
 
 #include <gif_lib.h>
 

@@ -1,4 +1,4 @@
-#include "tools/artlayout.h"
+#include "tools/read/artlayout.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "tools/convert.h"
+#include "tools/read/convert.h"
 
 #include <algorithm>
 #include <array>

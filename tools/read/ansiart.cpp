@@ -1,4 +1,4 @@
-#include "tools/ansiart.h"
+#include "tools/read/ansiart.h"
 
 #include <ansilove.h>
 #include <sys/stat.h>
@@ -16,11 +16,11 @@
 #include "io/printable.h"
 #include "platform/hosts/hostfiles.h"
 #include "platform/vga.h"
-#include "tools/ansilove.h"
-#include "tools/artlayout.h"
-#include "tools/convert.h"
-#include "tools/png.h"
-#include "tools/sauce.h"
+#include "tools/read/ansilove.h"
+#include "tools/read/artlayout.h"
+#include "tools/read/convert.h"
+#include "tools/picture/png.h"
+#include "tools/read/sauce.h"
 
 namespace tools::ansiart {
 namespace {

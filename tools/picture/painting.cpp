@@ -1,4 +1,4 @@
-#include "tools/painting.h"
+#include "tools/picture/painting.h"
 
 #include <cerrno>
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
-#include "tools/ansilove.h"
-#include "tools/imageload.h"
-#include "tools/imageplugin.h"
+#include "tools/read/ansilove.h"
+#include "tools/read/imageload.h"
+#include "tools/read/imageplugin.h"
 
 namespace {
 void copyreason(const std::string& text, char* into, size_t size) {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/ansiart.h"
+#include "tools/read/ansiart.h"
 
 namespace tools::ansiart {
 

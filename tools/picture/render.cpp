@@ -1,9 +1,9 @@
-#include "tools/render.h"
+#include "tools/picture/render.h"
 
 #include <cerrno>
 
 #include "platform/hosts/hostfiles.h"
-#include "tools/painting.h"
+#include "tools/picture/painting.h"
 
 namespace tools {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "tools/convert.h"
+#include "tools/read/convert.h"
 
 // The module's entries, found by name, speak plain C: the module and the
 // tool may be built apart, and nothing of one's C++ library (strings,

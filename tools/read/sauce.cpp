@@ -1,4 +1,4 @@
-#include "tools/sauce.h"
+#include "tools/read/sauce.h"
 
 #include <cstring>
 

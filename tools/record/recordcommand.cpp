@@ -1,4 +1,4 @@
-#include "tools/recordcommand.h"
+#include "tools/record/recordcommand.h"
 
 #include <cctype>
 #include <cmath>
@@ -9,9 +9,9 @@
 
 #include "io/outputfile.h"
 #include "io/printable.h"
-#include "tools/gif.h"
-#include "tools/record.h"
-#include "tools/y4m.h"
+#include "tools/record/gif.h"
+#include "tools/record/record.h"
+#include "tools/record/y4m.h"
 
 namespace tools {
 

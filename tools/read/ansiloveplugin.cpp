@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "tools/ansilove.h"
-#include "tools/imageplugin.h"
+#include "tools/read/ansilove.h"
+#include "tools/read/imageplugin.h"
 
 namespace tools::ansiart {
 

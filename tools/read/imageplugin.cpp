@@ -1,4 +1,4 @@
-#include "tools/imageplugin.h"
+#include "tools/read/imageplugin.h"
 
 #include <dlfcn.h>
 
