@@ -15,6 +15,7 @@ struct Viewport {
 // A box of window pixels.
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Rect&) const = default;
 };
 
 // A window's 32-bit pixels: `pitch` pixels from one row to the next.

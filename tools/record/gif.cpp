@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/hosts/changedbox.h"
 #include "platform/vga.h"
 
 namespace tools {
@@ -43,22 +44,6 @@ int writebytes(GifFileType* gif, const GifByteType* bytes, int length) {
   return static_cast<int>(written);
 }
 
-// The smallest rectangle holding every pixel where `a` and `b` differ, as
-// left, top, right, bottom (inclusive); right < left when none does.
-std::array<int, 4> changed(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-  std::array<int, 4> box{width, height, -1, -1};
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* p = &a[static_cast<std::size_t>(y) * width];
-    const std::uint8_t* q = &b[static_cast<std::size_t>(y) * width];
-    int x = 0;
-    while (x < width && p[x] == q[x]) ++x;
-    if (x == width) continue;
-    int last = width - 1;
-    while (p[last] == q[last]) --last;
-    box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], last), y};
-  }
-  return box;
-}
 }  // namespace
 
 GifWriter::~GifWriter() {
@@ -116,18 +101,16 @@ bool GifWriter::putframe(int left, int top, int w, int h, std::int64_t delay, st
 }
 
 bool GifWriter::emit(const std::vector<std::uint8_t>& screen, std::int64_t delay, std::string& why) {
-  std::array<int, 4> box{0, 0, width - 1, height - 1};
+  platform::Rect box{0, 0, width, height};
   if (canvas_.empty()) {
     canvas_ = screen;
   } else {
-    box = changed(canvas_, screen);
-    if (box[2] < box[0]) box = {0, 0, 0, 0};  // nothing changed: one pixel keeps the timing
-    for (int y = box[1]; y <= box[3]; ++y)
-      std::copy_n(&screen[static_cast<std::size_t>(y) * width + box[0]], box[2] - box[0] + 1,
-                  &canvas_[static_cast<std::size_t>(y) * width + box[0]]);
+    box = platform::changedbox(screen.data(), canvas_.data(), width, {0, height - 1});
+    if (box.w == 0) box = {0, 0, 1, 1};  // nothing changed: one pixel keeps the timing
+    platform::copybox(screen.data(), canvas_.data(), width, box);
   }
   std::int64_t step = std::min(delay, longestdelay);
-  if (!putframe(box[0], box[1], box[2] - box[0] + 1, box[3] - box[1] + 1, step, why)) return false;
+  if (!putframe(box.x, box.y, box.w, box.h, step, why)) return false;
   for (delay -= step; delay > 0; delay -= step) {
     step = std::min(delay, longestdelay);
     if (!putframe(0, 0, 1, 1, step, why)) return false;
