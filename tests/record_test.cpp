@@ -258,7 +258,14 @@ TEST_F(RecordGif, AKeyEndsOnTheCreditsForThreeSeconds) {
   EXPECT_TRUE(gif.delays[text - 1] == 10 || gif.delays[text - 1] == 11) << gif.delays[text - 1];
   const std::int64_t textlength = gif.start(gif.screens.size()) - gif.start(text);
   EXPECT_LE(std::llabs(textlength - 300), 1) << "three seconds of text screen";
-  EXPECT_GT(gif.screens.size() - text, 10u) << "the cursor blinks";
+  // The cursor blinks to the end: every change of the text screen in its
+  // three seconds is a frame of its own.
+  std::size_t changes = 0;
+  for (nanoseconds elapsed = 0; elapsed < record::textscreentime; elapsed = platform::textmode::nextchange(elapsed))
+    ++changes;
+  EXPECT_GT(changes, 10u);
+  EXPECT_LE(gif.screens.size() - text, changes) << "the cursor blinks";
+  EXPECT_GE(gif.screens.size() - text, changes - 1) << "the cursor blinks to the end";
   for (std::size_t i = text; i < gif.screens.size(); ++i)
     EXPECT_LE(std::count_if(gif.screens[i].begin(), gif.screens[i].end(),
                             [&, j = std::size_t{0}](std::uint8_t v) mutable { return v != credits[j++]; }),

@@ -1,10 +1,13 @@
 #include "platform/hosts/headless.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/bgi.h"
 #include "platform/hosts/headlessmachine.h"
 #include "platform/machine.h"
+#include "platform/textmode.h"
+#include "platform/vga.h"
 
 namespace platform {
 
@@ -84,8 +87,21 @@ void HeadlessHost::linger(Machine& machine, nanoseconds deadline, bool keyends) 
   nanoseconds until = deadline;
   if (keyends && next_ < script_.size()) until = until < 0 ? script_[next_].when : std::min(until, script_[next_].when);
   if (until < 0) return;  // nothing ends the wait: the run is over for a host without a viewer
+  if (!displayopen_ && framesink_) showtext(machine, until);
   machine.clock.advanceto(until);
   deliver(machine);
+}
+
+// The text screen in the picture's place, as a window shows it, handed over
+// each time it changes (the cursor's blink) until `until`.
+void HeadlessHost::showtext(const Machine& machine, nanoseconds until) {
+  std::vector<std::uint8_t> dots(textmode::width * textmode::height), screen(vga::width * vga::height);
+  const nanoseconds modeset = machine.clock.now();
+  for (nanoseconds elapsed = 0; modeset + elapsed < until; elapsed = textmode::nextchange(elapsed)) {
+    textmode::draw(machine.console, elapsed, dots.data());
+    textmode::at640x480(dots.data(), screen.data());
+    framesink_(modeset + elapsed, screen.data());
+  }
 }
 
 void HeadlessHost::waitforkey(Machine& machine) {

@@ -36,7 +36,8 @@ class HeadlessHost final : public Host {
   void press(nanoseconds when, Keystroke k);
   void pressbreak(nanoseconds when);
   // Frames are handed over whenever the screen changed since the last one, at
-  // the retrace that follows the change.
+  // the retrace that follows the change; after the program, while the host
+  // lingers, its text screen in the picture's place at each change.
   void onframe(FrameSink sink) { framesink_ = std::move(sink); }
   // Told of every sync (the clock has passed a retrace start) before any frame
   // is handed over; it may end the run by throwing. Frames handed over at a
@@ -81,6 +82,7 @@ class HeadlessHost final : public Host {
   void deliver(Machine& machine);
   void notekeytest(const Machine& machine);
   void checkending() const;
+  void showtext(const Machine& machine, nanoseconds until);
 
   Options options_;
   std::vector<Event> script_;  // in time order

@@ -42,10 +42,10 @@ class Recording {
  private:
   void synced(nanoseconds now);
   bool idle();
-  void framed(const std::uint8_t* indices);
+  void framed(nanoseconds when, const std::uint8_t* indices);
+  void textframed(nanoseconds when, const std::uint8_t* indices);
   std::string endnote(bool painting) const;
   bool hand(std::int64_t frame, const std::uint8_t* indices);
-  bool textscreen();
   void complete();
   std::int64_t dedicationstart() const;
   std::int64_t first() const { return options_.loop ? dedicationstart() : 0; }
@@ -53,8 +53,9 @@ class Recording {
 
   const Options& options_;
   Writer& writer_;
+  // After the show, its host keeps the text screen in view for a while.
   struct {
-    HeadlessHost host;
+    HeadlessHost host{HeadlessHost::Options{.aftershow = {Aftershow::Until::time, textscreentime}}};
     Machine machine{host};
   } pc_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
@@ -89,6 +90,7 @@ std::int64_t Recording::end() const {
 }
 
 void Recording::synced(nanoseconds now) {
+  if (!pc_.host.displayopen()) return;  // the show is over; its host shows the text screen
   // The show has gone on from a picture it was no longer given.
   if (starved_) return complete();
   if (!ending_ && lastsync_ >= 0 && scanafter(lastsync_) >= end()) {
@@ -140,11 +142,21 @@ std::string Recording::endnote(bool painting) const {
   return "";
 }
 
-void Recording::framed(const std::uint8_t* indices) {
+void Recording::framed(nanoseconds when, const std::uint8_t* indices) {
+  if (!pc_.host.displayopen()) return textframed(when, indices);
   if (ending_ || complete_ || failed_) return;
   const std::int64_t start = first();
   if (start < 0 || shownfrom_ < start || shownfrom_ >= end()) return;
   if (!hand(shownfrom_, indices)) complete();
+}
+
+// The text screen after the show, handed over by the host each time it
+// changes: it shows from the first scan after the mode set, then from the
+// first frame at or after each change.
+void Recording::textframed(nanoseconds when, const std::uint8_t* indices) {
+  if (ending_ || complete_ || failed_) return;
+  const std::int64_t frame = textstart_ < 0 ? textstart_ = scanafter(when) : std::max(handed_ + 1, firstframefrom(when));
+  if (frame < end()) hand(frame, indices);
 }
 
 // The display is black from the mode set until the first frame is drawn.
@@ -163,20 +175,6 @@ bool Recording::hand(std::int64_t frame, const std::uint8_t* indices) {
 
 // Leaving graphics sets the text mode and the credits stand there, under the
 // cursor, which blinks from that moment on.
-bool Recording::textscreen() {
-  const nanoseconds modeset = pc_.machine.clock.now();
-  textstart_ = scanafter(modeset);
-  std::vector<std::uint8_t> text(textmode::width * textmode::height), screen(screenpixels);
-  for (std::int64_t frame = textstart_; frame < end();) {
-    const nanoseconds elapsed = framestart(frame) - modeset;
-    textmode::draw(pc_.machine.console, elapsed, text.data());
-    textmode::at640x480(text.data(), screen.data());
-    if (!hand(frame, screen.data())) return false;
-    frame = std::max(frame + 1, firstframefrom(modeset + textmode::nextchange(elapsed)));
-  }
-  return true;
-}
-
 Outcome Recording::run(const std::string& picture, std::string& why) {
   // Opened here first, for a clear error before any output, and handed to the
   // show when it opens its file.
@@ -186,7 +184,7 @@ Outcome Recording::run(const std::string& picture, std::string& why) {
     return Outcome::badpicture;
   }
   pc_.host.onsync([this](nanoseconds now) { synced(now); });
-  pc_.host.onframe([this](nanoseconds, const std::uint8_t* indices) { framed(indices); });
+  pc_.host.onframe([this](nanoseconds when, const std::uint8_t* indices) { framed(when, indices); });
   if (options_.key >= 0) pc_.host.press(options_.key, spacebar);
   pc_.machine.files.place(picturename, streamsource(stream));
   int status = platform::run(pc_.machine, runshow);
@@ -205,10 +203,6 @@ Outcome Recording::run(const std::string& picture, std::string& why) {
   if (options_.loop && (dedicationstart() < 0 || starved_)) {
     why = "still painting after 60 s of show time: no dedication to loop";
     return Outcome::badpicture;
-  }
-  if (!complete_ && !ending_ && !textscreen()) {
-    why = why_;
-    return Outcome::writerfailed;
   }
   const std::int64_t frames = end() - first();
   if (handed_ < 0 && frames > 0) {
