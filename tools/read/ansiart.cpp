@@ -26,8 +26,7 @@ namespace tools::ansiart {
 namespace {
 constexpr int screenwidth = platform::vga::width, screenheight = platform::vga::height;
 constexpr int defaultcolumns = 80;
-// libansilove refuses wider text.
-constexpr int widestcolumns = 4096;
+constexpr int widestcolumns = makelimits.widestcolumns;
 
 struct Named {
   std::string_view name;

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/read/limits.h"
+
 namespace tools::ansiart {
 
 enum class Format { ansi, pcboard, binary, xbin, artworx, icedraw, tundra };
@@ -53,7 +55,7 @@ struct Picture {
 // The most bytes read from an art file (a 500-row ANSI of dense colour is
 // about 250 KB). libansilove is only ever given the screen's window of it
 // (artlayout.h), so its size bounds the time alone.
-constexpr std::size_t largestfile = 4u << 20;
+constexpr std::size_t largestfile = makelimits.maxartbytes;
 
 // Renders an art file (SAUCE and all) to the screen through
 // `request.library`; false with the reason (libansilove's, or why the art

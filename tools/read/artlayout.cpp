@@ -4,11 +4,13 @@
 #include <array>
 #include <cstring>
 
+#include "tools/read/limits.h"
+
 namespace tools::ansiart {
 namespace {
 constexpr std::uint8_t linefeed = 0x0A, carriagereturn = 0x0D, tab = 0x09, endoffile = 0x1A, escape = 0x1B;
 constexpr int tabwidth = 8;
-constexpr int widestcolumns = 4096;  // every loader's range check
+constexpr int widestcolumns = makelimits.widestcolumns;
 constexpr int pcheight = 16;
 
 std::uint16_t little16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }

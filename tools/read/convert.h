@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "tools/read/limits.h"
+
 namespace tools {
 
-// The largest image worth reading for a 640x480 screen: a photograph from any
-// camera or phone fits well within both, and an image past them is a file whose
-// header promises what no picture needs (a few hundred bytes can declare
-// 60000x60000 pixels, 14 GB as RGBA).
-constexpr std::int64_t maxside = 32768;
-constexpr std::int64_t maxpixels = 100'000'000;
+constexpr std::int64_t maxside = makelimits.maxside;
+constexpr std::int64_t maxpixels = makelimits.maxpixels;
 
 // Empty when an image of this size can be made a picture; otherwise why not.
 inline std::string sizeproblem(std::int64_t width, std::int64_t height) {

@@ -11,6 +11,7 @@
 
 #include "platform/hosts/hostfiles.h"
 #include "platform/vga.h"
+#include "tools/read/limits.h"
 #include "tools/read/streamend.h"
 
 namespace tools {
@@ -38,9 +39,7 @@ int reduction(int width, int height) {
   return by;
 }
 
-// More than the largest picture source can hold (maxpixels of 16-bit RGBA,
-// uncompressed, is 800 MB): what goes on past it is an endless source.
-constexpr std::size_t maxbytes = std::size_t{1} << 30;
+constexpr std::size_t maxbytes = makelimits.maximagebytes;
 
 // Called with the size a file declares, before anything is decoded.
 void onsize(GdkPixbufLoader* loader, int width, int height, gpointer refused) {

@@ -23,10 +23,7 @@ using namespace platform;
 constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
 constexpr int screenpixels = vga::width * vga::height;
 constexpr Keystroke spacebar{' ', 0x39};
-// How far a picture that comes slowly (a FIFO) may fall behind before the
-// show goes on without it: enough for a writer that starts a moment late,
-// short against any recording.
-constexpr nanoseconds slack = 1 * second;
+constexpr nanoseconds slack = limits.slack;
 
 // The first display frame whose scan starts after time t (t >= 0): what is
 // drawn during a frame's scan or its retrace shows whole in the next one.

@@ -18,10 +18,23 @@ constexpr std::int64_t framesperstep = 6;
 constexpr std::int64_t cyclesteps = 263;
 // After the key the credits stand on the text screen this long.
 constexpr nanoseconds textscreentime = 3 * platform::second;
-// Without --seconds a recording ends at the latest this long after its start
-// (or the key), so that a picture that never stops painting (a FIFO,
-// /dev/zero) still makes a finite recording.
-constexpr nanoseconds longestrun = 60 * platform::second;
+
+// What a recording takes at the most, each bound named once with its reason.
+struct Limits {
+  // Without --seconds a recording ends at the latest this long after its
+  // start (or the key), so that a picture that never stops painting (a FIFO,
+  // /dev/zero) still makes a finite recording.
+  nanoseconds longestrun = 60 * platform::second;
+  // The longest --seconds or --key: a day of show time, about 5.2 million
+  // display frames, still a count that every writer's frame numbers hold.
+  nanoseconds longestasked = 24 * 60 * 60 * platform::second;
+  // How far a picture that comes slowly (a FIFO) may fall behind before the
+  // show goes on without it: enough for a writer that starts a moment late,
+  // short against any recording.
+  nanoseconds slack = 1 * platform::second;
+};
+inline constexpr Limits limits{};
+constexpr nanoseconds longestrun = limits.longestrun;
 
 struct Options {
   bool loop = false;     // one dedication cycle over the finished picture, to loop

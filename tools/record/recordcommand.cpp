@@ -26,7 +26,7 @@ const char recordhelp[] =
     "           key at S seconds and ends on the credits for three seconds.\n";
 
 namespace {
-constexpr double longestseconds = 24 * 60 * 60;
+constexpr double longestseconds = static_cast<double>(record::limits.longestasked) / platform::second;
 
 int fail(const std::string& what, const std::string& why) {
   std::cerr << "af-zirud-picture: " << what << ": " << why << "\n";
