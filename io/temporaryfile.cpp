@@ -23,7 +23,7 @@ static_assert(std::atomic<const char*>::is_always_lock_free);
 struct sigaction previous[signalcount];
 bool installed[signalcount];
 
-extern "C" void removependingandend(int signal) {
+extern "C" void onendingsignal(int signal) {
   if (const char* name = pending.exchange(nullptr)) ::unlink(name);
   // Then the signal does what it would have done: blocked while this
   // handler runs, it arrives again as the handler returns.
@@ -34,7 +34,7 @@ extern "C" void removependingandend(int signal) {
 
 void installhandlers() {
   struct sigaction action{};
-  action.sa_handler = removependingandend;
+  action.sa_handler = onendingsignal;
   sigemptyset(&action.sa_mask);
   for (int i = 0; i < signalcount; ++i) {
     installed[i] = false;

@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 // Any of the three standard streams on a terminal means someone started the
 // program from one, and sees its text there.
-bool startedfromterminal() { return isatty(STDIN_FILENO) || isatty(STDOUT_FILENO) || isatty(STDERR_FILENO); }
+bool fromterminal() { return isatty(STDIN_FILENO) || isatty(STDOUT_FILENO) || isatty(STDERR_FILENO); }
 }  // namespace
 
 int runondesktop(int (*program)(), const std::vector<std::string>& files, PresentObserver observer) {
@@ -20,7 +20,7 @@ int runondesktop(int (*program)(), const std::vector<std::string>& files, Presen
   TerminalSink terminal(STDOUT_FILENO);
   int status;
   {
-    WindowHost host(terminal, !startedfromterminal());
+    WindowHost host(terminal, !fromterminal());
     host.onpresent(std::move(observer));
     Machine machine(host);
     for (const std::string& name : files) machine.files.place(name, hostfiles::pathsource(name));
