@@ -85,22 +85,30 @@ bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int
   return written;
 }
 
-bool decodepng(const std::uint8_t* data, std::size_t size, std::int64_t maxpixels, RgbaImage& image,
-               std::string& why) {
-  png_image png{};
+namespace {
+// Begins reading, refusing a PNG past `maxpixels` before any pixel is
+// decoded. Only the pixel count is bounded: a long piece of text-mode art is
+// a tall but honest image.
+bool beginread(png_image& png, const std::uint8_t* data, std::size_t size, std::int64_t maxpixels, std::string& why) {
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&png, data, size)) {
     why = png.message;
     return false;
   }
-  // Only the pixel count is bounded: a long piece of text-mode art is a tall
-  // but honest image.
   if (static_cast<std::int64_t>(png.width) * png.height > maxpixels) {
     png_image_free(&png);
     why = "declares " + std::to_string(png.width) + "x" + std::to_string(png.height) + " pixels, more than " +
           std::to_string(maxpixels / 1'000'000) + " megapixels";
     return false;
   }
+  return true;
+}
+}  // namespace
+
+bool decodepng(const std::uint8_t* data, std::size_t size, std::int64_t maxpixels, RgbaImage& image,
+               std::string& why) {
+  png_image png{};
+  if (!beginread(png, data, size, maxpixels, why)) return false;
   png.format = PNG_FORMAT_RGBA;
   std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(png));
   if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
@@ -111,6 +119,30 @@ bool decodepng(const std::uint8_t* data, std::size_t size, std::int64_t maxpixel
   image.width = static_cast<int>(png.width);
   image.height = static_cast<int>(png.height);
   image.rgba = std::move(rgba);
+  return true;
+}
+
+bool decodeindexedpng(const std::uint8_t* data, std::size_t size, std::int64_t maxpixels, IndexedImage& image,
+                      std::string& why) {
+  png_image png{};
+  if (!beginread(png, data, size, maxpixels, why)) return false;
+  if ((png.format & PNG_FORMAT_FLAG_COLORMAP) == 0) {
+    png_image_free(&png);
+    why.clear();
+    return false;
+  }
+  png.format = PNG_FORMAT_RGBA_COLORMAP;
+  std::vector<std::uint8_t> indices(PNG_IMAGE_SIZE(png)), colours(PNG_IMAGE_COLORMAP_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, indices.data(), 0, colours.data())) {
+    why = png.message;
+    png_image_free(&png);
+    return false;
+  }
+  colours.resize(static_cast<std::size_t>(png.colormap_entries) * 4);
+  image.width = static_cast<int>(png.width);
+  image.height = static_cast<int>(png.height);
+  image.indices = std::move(indices);
+  image.colours = std::move(colours);
   return true;
 }
 

@@ -23,6 +23,14 @@ struct RgbaImage {
   std::vector<std::uint8_t> rgba;  // 4 bytes a pixel, rows top to bottom
 };
 
+// A PNG that keeps a palette, as it is stored: an index a pixel into
+// `colours`, 4 bytes (RGBA) an entry.
+struct IndexedImage {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> indices;
+  std::vector<std::uint8_t> colours;
+};
+
 // Colour indices 0-15 as a 4-bit palette PNG in `palette`'s colours.
 bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int height, const Palette& palette,
                      std::string& why);
@@ -31,6 +39,10 @@ bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int
 // `maxpixels` pixels is refused before its pixels are decoded.
 bool decodepng(const std::uint8_t* data, std::size_t size, std::int64_t maxpixels, RgbaImage& image,
                std::string& why);
+// The same for a PNG with a palette, its indices kept; false with `why`
+// empty when it has none (decodepng reads it then).
+bool decodeindexedpng(const std::uint8_t* data, std::size_t size, std::int64_t maxpixels, IndexedImage& image,
+                      std::string& why);
 
 // A width x height PNG read back to indices of `palette`; nullopt if it is
 // not such a picture or shows a colour not in it.

@@ -128,11 +128,11 @@ Settings settle(const Request& request, const std::optional<sauce::Record>& reco
   return s;
 }
 
-// libansilove's PNG for the cut art, decoded.
-bool renderart(const Request& request, const Cut& cut, const Settings& s, Image& image, std::string& why) {
+// libansilove's PNG for the cut art.
+bool renderart(const Request& request, const Cut& cut, const Settings& s, std::vector<std::uint8_t>& png,
+               std::string& why) {
   const LibraryOptions options{cut.columns, s.font->id, s.cellwidth, s.icecolours};
-  std::vector<std::uint8_t> png;
-  return request.library(request.format, cut.art, options, png, why) && decodepng(png.data(), png.size(), image, why);
+  return request.library(request.format, cut.art, options, png, why);
 }
 
 // The palette index of a pixel's colour, or -1 for one outside the 16. Art
@@ -158,34 +158,81 @@ class PaletteIndex {
   int lastindex = 0;
 };
 
-// The screen's part of the rendered window, on black; in 9-dot cells each
-// cell's ninth dot is left out, as the text screen maps the VGA's 720 dots
-// onto 640. Each pixel in the 16 colours keeps its colour, any other (24-bit
-// colour) takes the nearest, dithered when asked.
-std::vector<std::uint8_t> toscreen(const Image& image, int cellwidth, bool dither) {
-  Image frame{screenwidth, screenheight, std::vector<std::uint8_t>(screenwidth * screenheight * 4, 0)};
-  for (std::size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 0xFF;
-  constexpr int shown = 8;  // dots of a cell on the screen
-  const int rows = std::min(screenheight, image.height);
-  for (int y = 0; y < rows; ++y)
+// Which rendered dot each screen column shows: in 9-dot cells each cell's
+// ninth dot is left out, as the text screen maps the VGA's 720 dots onto 640.
+// The columns up to `count` have one.
+struct ScreenColumns {
+  ScreenColumns(int imagewidth, int cellwidth) {
+    constexpr int shown = 8;  // dots of a cell on the screen
     for (int x = 0; x < screenwidth; ++x) {
-      const int from = x / shown * cellwidth + x % shown;
-      if (from >= image.width) break;
-      std::memcpy(&frame.rgba[(static_cast<std::size_t>(y) * screenwidth + x) * 4],
-                  &image.rgba[(static_cast<std::size_t>(y) * image.width + from) * 4], 4);
+      source[x] = x / shown * cellwidth + x % shown;
+      if (source[x] < imagewidth) count = x + 1;
     }
-  std::vector<std::uint8_t> indices(screenwidth * screenheight);
+  }
+  std::array<int, screenwidth> source{};
+  int count = 0;
+};
+
+// The screen's part of the rendered window, on black. Each pixel in the 16
+// colours keeps its colour, any other (24-bit colour) takes the nearest,
+// dithered when asked.
+std::vector<std::uint8_t> toscreen(const Image& image, int cellwidth, bool dither) {
+  const ScreenColumns columns(image.width, cellwidth);
+  const int rows = std::min(screenheight, image.height);
+  const auto at = [&](int x, int y) {
+    return &image.rgba[(static_cast<std::size_t>(y) * image.width + columns.source[x]) * 4];
+  };
+  std::vector<std::uint8_t> indices(screenwidth * screenheight, 0);  // black around the art
   std::vector<std::size_t> inexact;
   PaletteIndex palette;
-  for (std::size_t p = 0; p < indices.size(); ++p) {
-    const int i = palette.of(&frame.rgba[p * 4]);
-    if (i < 0) inexact.push_back(p);
-    indices[p] = static_cast<std::uint8_t>(std::max(i, 0));
-  }
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < columns.count; ++x) {
+      const int i = palette.of(at(x, y));
+      const std::size_t p = static_cast<std::size_t>(y) * screenwidth + x;
+      if (i < 0) inexact.push_back(p);
+      indices[p] = static_cast<std::uint8_t>(std::max(i, 0));
+    }
   if (inexact.empty()) return indices;
+  // 24-bit colour: the whole screen mapped as an image is, for the dither.
+  Image frame{screenwidth, screenheight, std::vector<std::uint8_t>(screenwidth * screenheight * 4, 0)};
+  for (std::size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 0xFF;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < columns.count; ++x)
+      std::memcpy(&frame.rgba[(static_cast<std::size_t>(y) * screenwidth + x) * 4], at(x, y), 4);
   const std::vector<std::uint8_t> mapped = topicture(frame, dither);
   for (const std::size_t p : inexact) indices[p] = mapped[p];
   return indices;
+}
+
+// The same from libansilove's PNG. Art in the 16 colours comes as a palette
+// image: each of its colours is looked up once, and every pixel is then one
+// table look-up, with no RGBA image in between.
+bool toscreen(const std::vector<std::uint8_t>& png, int cellwidth, bool dither, std::vector<std::uint8_t>& indices,
+              std::string& why) {
+  io::IndexedImage stored;
+  if (io::decodeindexedpng(png.data(), png.size(), maxpixels, stored, why)) {
+    std::array<int, 256> screenindex{};
+    PaletteIndex palette;
+    bool exact = true;
+    for (std::size_t e = 0; e * 4 < stored.colours.size(); ++e)
+      exact &= (screenindex[e] = palette.of(&stored.colours[e * 4])) >= 0;
+    if (exact) {
+      const ScreenColumns columns(stored.width, cellwidth);
+      indices.assign(screenwidth * screenheight, 0);  // black around the art
+      for (int y = 0; y < std::min(screenheight, stored.height); ++y) {
+        const std::uint8_t* from = &stored.indices[static_cast<std::size_t>(y) * stored.width];
+        std::uint8_t* to = &indices[static_cast<std::size_t>(y) * screenwidth];
+        for (int x = 0; x < columns.count; ++x) to[x] = static_cast<std::uint8_t>(screenindex[from[columns.source[x]]]);
+      }
+      return true;
+    }
+  } else if (!why.empty()) {
+    return false;
+  }
+  Image image;
+  if (!decodepng(png.data(), png.size(), image, why)) return false;
+  indices = toscreen(image, cellwidth, dither);
+  return true;
 }
 
 }  // namespace
@@ -247,10 +294,12 @@ bool render(std::span<const std::uint8_t> file, const Request& request, Picture&
     picture.notes.push_back(std::to_string(window.textcolumns * cellwidth) + " pixels wide (" +
                             std::to_string(window.textcolumns) + " columns of " + std::to_string(cellwidth) +
                             "); the " + std::to_string(shape.showncolumns) + " columns at the left are shown");
-  Image image;
-  if (!window.art.empty() && !renderart(request, window, s, image, why)) return false;
-  picture.indices = toscreen(image, cellwidth, request.dither);
-  return true;
+  if (window.art.empty()) {
+    picture.indices.assign(screenwidth * screenheight, 0);
+    return true;
+  }
+  std::vector<std::uint8_t> png;
+  return renderart(request, window, s, png, why) && toscreen(png, cellwidth, request.dither, picture.indices, why);
 }
 
 bool readfile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why) {

@@ -13,7 +13,7 @@ void* pluginentry(const char* name, std::string& why) {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", unknown).parent_path();
   std::string failure;
   for (const auto& place : {self / AFZ_PLUGIN, self / AFZ_PLUGIN_FROM_BINDIR / AFZ_PLUGIN}) {
-    void* module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* module = ::dlopen(place.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module == nullptr) {
       failure = ::dlerror();
       continue;
