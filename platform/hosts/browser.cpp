@@ -23,6 +23,9 @@ namespace {
 // through the frames it missed.
 constexpr double stalllimitms = 100;
 constexpr int lightgrey = 7;
+// A wait for the picture's bytes hands the thread back for about a frame
+// (16.7 ms at 59.94 Hz) at a time: what arrived paints at the display's pace.
+constexpr unsigned waitslicems = 16;
 // The key code and its text, as the page's script writes them for afz_key:
 // KeyboardEvent.code names are short ASCII, a key's text one character.
 constexpr int keyfield = 32;
@@ -65,6 +68,7 @@ class BrowserHost final : public Host {
   // browser's own action for it).
   bool key(const char* code, const char* text, keymap::Modifiers modifiers);
   void click();
+  bool waitforbytes();
   // The program has ended: the text screen stays, blinking, and keys are the page's again.
   [[noreturn]] void showtextforever();
 
@@ -79,11 +83,12 @@ class BrowserHost final : public Host {
   Machine* machine_ = nullptr;
   ConsoleSink sink_;
   const std::array<Rgba, 16> palette_ = rgbapalette();
-  std::vector<Rgba> rgba_ = std::vector<Rgba>(std::max(vga::width * vga::height, textmode::width * textmode::height));
-  // What the canvas shows (width x height indices), and the text screen as drawn next.
-  std::vector<std::uint8_t> shown_, textnext_;
+  std::vector<Rgba> rgba_ = std::vector<Rgba>(vga::width * vga::height);
+  // What the canvas shows (width x height indices), the text screen's dots as
+  // drawn next, and those on the 640x480 screen.
+  std::vector<std::uint8_t> shown_, textdots_, textnext_;
   int shownwidth_ = 0;
-  bool graphics_ = false, ended_ = false, based_ = false;
+  bool graphics_ = false, ended_ = false, based_ = false, broken_ = false;
   double textsince_ = 0;                // page time (ms) at which the text mode was set
   double basereal_ = 0;                 // page time (ms) at which emulated time basetime_ is due
   nanoseconds basetime_ = 0;
@@ -130,11 +135,24 @@ void BrowserHost::present(Machine& machine) {
   show(vga.scanout(), vga::width, vga::height, rows.first, rows.last);
 }
 
+// The text screen takes the picture's place at its size, as on the one
+// monitor the PC had: the canvas stays 640x480 and nothing on the page moves.
 void BrowserHost::presenttext(const Console& console) {
   const double elapsedms = emscripten_get_now() - textsince_;
-  textnext_.resize(textmode::width * textmode::height);
-  textmode::draw(console, static_cast<nanoseconds>(elapsedms * millisecond), textnext_.data());
-  show(textnext_.data(), textmode::width, textmode::height, 0, textmode::height - 1);
+  textdots_.resize(textmode::width * textmode::height);
+  textnext_.resize(vga::width * vga::height);
+  textmode::draw(console, static_cast<nanoseconds>(elapsedms * millisecond), textdots_.data());
+  textmode::at640x480(textdots_.data(), textnext_.data());
+  show(textnext_.data(), vga::width, vga::height, 0, vga::height - 1);
+}
+
+bool BrowserHost::waitforbytes() {
+  if (machine_ == nullptr) return true;
+  present(*machine_);
+  emscripten_sleep(waitslicems);
+  // Time spent waiting is no emulated time: the show goes on from now.
+  based_ = false;
+  return !broken_ && !machine_->keyboard.ready();
 }
 
 void BrowserHost::pace(nanoseconds now) {
@@ -162,7 +180,10 @@ bool BrowserHost::key(const char* code, const char* text, keymap::Modifiers modi
       if (text[0] == '\0') return false;
       keyboard.press({keymap::textbyte(text), press.key.scan});
       return true;
-    case keymap::Action::brk: keyboard.pressbreak(); return true;
+    case keymap::Action::brk:
+      keyboard.pressbreak();
+      broken_ = true;
+      return true;
     case keymap::Action::fullscreen: afz_togglefullscreen(); return true;
     case keymap::Action::none: return false;
   }
@@ -205,6 +226,8 @@ void notepicture() {
 }
 
 }  // namespace
+
+bool browser::waitforbytes() { return page == nullptr || page->waitforbytes(); }
 
 void runinbrowser(int (*program)(), const char* label) {
   afz_setlabel(label);

@@ -15,4 +15,12 @@ namespace platform {
 // page then takes no more keys.
 void runinbrowser(int (*program)(), const char* label);
 
+namespace browser {
+// The show waits for the picture's next bytes: what it painted so far is
+// shown, and a frame of real time goes to the browser. False once a key or a
+// break has come: the show then stops waiting, as it would stop reading a
+// file, and goes on with the key.
+bool waitforbytes();
+}  // namespace browser
+
 }  // namespace platform

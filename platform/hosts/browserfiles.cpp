@@ -1,26 +1,61 @@
-// Opening the picture in a page: the page's script fetched it from beside the
-// page before the program started, and the show reads those bytes through a
-// memory stream. No file system is built into the page.
+// Opening the picture in a page: the page's script fetches it from beside the
+// page, and the show reads the bytes as they arrive through a stream of its
+// own, as it reads a file on a slow disk: a read with nothing there yet waits
+// (browser.h's waitforbytes), so the picture paints while it downloads. No
+// file system is built into the page.
+#ifndef _GNU_SOURCE
+#define _GNU_SOURCE  // fopencookie
+#endif
+#include <sys/types.h>
+
 #include <cerrno>
-#include <vector>
+#include <cstdio>
 
 #include "platform/files.h"
+#include "platform/hosts/browser.h"
 #include "platform/hosts/browserpage.h"
 
 namespace platform {
+namespace {
+
+// The errno a DOS program would have met for each way the fetch went wrong.
+int errorof(int problem) {
+  switch (problem) {
+    case browserpage::missing: return ENOENT;
+    case browserpage::refused: return EACCES;
+    case browserpage::abandoned: return EINTR;  // a key ended the wait
+    default: return EIO;
+  }
+}
+
+ssize_t readpicture(void*, char* to, size_t size) {
+  for (;;) {
+    const int got = afz_pictureread(to, static_cast<int>(size));
+    if (got > 0) return got;
+    if (got < 0) {
+      // A file cut at the page's limit ends as a whole one: the note says so.
+      const int problem = afz_pictureproblem();
+      if (problem == browserpage::whole || problem == browserpage::cut) return 0;
+      errno = errorof(problem);
+      return -1;
+    }
+    if (!browser::waitforbytes()) afz_pictureabandon();
+  }
+}
+
+}  // namespace
 
 // The page fetches one picture, the one its address names; the show's file
 // name stands for it.
 std::FILE* openforreading(const char* /*name*/) {
-  static std::vector<std::uint8_t> bytes;
-  const int size = afz_picturesize();
-  if (size < 0) {
-    errno = ENOENT;
+  int state;
+  while ((state = afz_picturestate()) == browserpage::asking)
+    if (!browser::waitforbytes()) afz_pictureabandon();
+  if (state == browserpage::nofile) {
+    errno = errorof(afz_pictureproblem());
     return nullptr;
   }
-  bytes.resize(static_cast<std::size_t>(size));
-  afz_picturecopy(bytes.data());
-  return fmemopen(bytes.data(), bytes.size(), "rb");
+  return fopencookie(nullptr, "rb", {readpicture, nullptr, nullptr, nullptr});
 }
 
 }  // namespace platform
