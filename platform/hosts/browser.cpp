@@ -22,6 +22,9 @@ namespace {
 // one a second) and the host takes up time from now instead of rushing
 // through the frames it missed.
 constexpr double stalllimitms = 100;
+// Run ahead of real time by at most this much (six frames of 59.94 Hz, a step
+// of the dedication), so that a key is taken no later than this.
+constexpr double idlewaitms = 100;
 constexpr int lightgrey = 7;
 // A wait for the picture's bytes hands the thread back for about a frame
 // (16.7 ms at 59.94 Hz) at a time: what arrived paints at the display's pace.
@@ -51,9 +54,16 @@ class BrowserHost final : public Host {
     graphics_ = false;
     textsince_ = emscripten_get_now();
   }
+  // A frame that changes nothing on the screen is not waited for: the show
+  // runs ahead of real time, and the wait comes at the next frame that shows
+  // something, before it is shown, so each change still appears at its time.
+  // Between, the thread goes back to the browser (keys come in then) at least
+  // every idlewaitms. While the dedication scrolls, a step every six frames,
+  // the page then wakes ten times a second instead of sixty.
   void sync(Machine& machine) override {
+    const bool changing = !graphics_ || !machine.vga.changedrows().empty();
+    pace(machine.clock.now(), changing);
     present(machine);
-    pace(machine.clock.now());
   }
   void poll(Machine&) override {}
   void waitforkey(Machine& machine) override {
@@ -78,7 +88,7 @@ class BrowserHost final : public Host {
   void present(Machine& machine);
   void presenttext(const Console& console);
   void show(const std::uint8_t* indices, int width, int height, int firstrow, int lastrow);
-  void pace(nanoseconds now);
+  void pace(nanoseconds now, bool changing);
 
   Machine* machine_ = nullptr;
   ConsoleSink sink_;
@@ -155,7 +165,7 @@ bool BrowserHost::waitforbytes() {
   return !broken_ && !machine_->keyboard.ready();
 }
 
-void BrowserHost::pace(nanoseconds now) {
+void BrowserHost::pace(nanoseconds now, bool changing) {
   const double real = emscripten_get_now();
   const auto due = [&] { return basereal_ + static_cast<double>(now - basetime_) / millisecond; };
   if (!based_ || real - due() > stalllimitms) {
@@ -163,9 +173,10 @@ void BrowserHost::pace(nanoseconds now) {
     basetime_ = now;
     based_ = true;
   }
-  // Even when behind, the thread goes back to the browser once a frame: only
-  // then does the canvas show what was put on it, and keys come in.
   const double left = due() - real;
+  if (!changing && left < idlewaitms) return;
+  // Even when behind, the thread goes back to the browser for a frame that
+  // changes the screen: only then does the canvas show what was put on it.
   emscripten_sleep(left > 0 ? static_cast<unsigned>(left) : 0);
 }
 

@@ -10,6 +10,7 @@ const os = require('os');
 const path = require('path');
 const {execFileSync} = require('child_process');
 const {startserver, startbrowser} = require('./browser');
+const {check, summary, open, comparecanvas, untilmatches, waitfortext, words, pngaddress} = require('./screen');
 
 const [pagedir, tool, textscreen] = process.argv.slice(2);
 if (!pagedir || !tool || !textscreen) {
@@ -27,18 +28,6 @@ const stepms = 6 * 16.6832175, steppixels = 8;
 // glyph dots 0-7 the columns 0-7.
 const cursorcell = {x0: 0, y0: 77, x1: 8, y1: 96};
 const darkgrey = [85, 85, 85], lightgrey = [170, 170, 170];
-
-let passed = 0, failed = 0;
-function check(name, ok, detail, run) {
-  if (ok) {
-    passed++;
-    console.log(`PASS: ${name}`);
-    return;
-  }
-  failed++;
-  console.log(`FAIL: ${name}${detail ? `: ${detail}` : ''}`);
-  if (run) for (const line of run.log) console.log(`  browser: ${line}`);
-}
 
 // A picture file: the 128-byte header, then each row as runs of `colour(y)`.
 function stripes(colour) {
@@ -66,59 +55,6 @@ function makesite() {
   execFileSync(tool, ['page', '--single', path.join(show, 'other.000'), path.join(site, 'single.html')]);
   fs.writeFileSync(path.join(site, 'frame.html'), '<!doctype html><title>frame</title><iframe src="show/" width="700" height="520"></iframe>\n');
   return site;
-}
-
-// In every page and frame: window.afzscreen(x, y, w, h), the RGBA pixels of
-// the screen as seen, the band's layer drawn over the canvas where it lies.
-function screenreader() {
-  window.afzscreen = (x, y, w, h) => {
-    const canvas = document.getElementById('screen'), band = document.getElementById('band');
-    const seen = new OffscreenCanvas(canvas.width, canvas.height).getContext('2d');
-    seen.drawImage(canvas, 0, 0);
-    seen.drawImage(band, 0, Math.round(canvas.height * band.offsetTop / canvas.offsetHeight));
-    return seen.getImageData(x, y, w, h).data;
-  };
-}
-
-// In the page: the screen against an image, pixel by pixel, outside the
-// rectangles `skip`. A 720x400 image is a text screen's dots, compared as the
-// screen shows them (textmode.h's at640x480: line y * 400 / 480, and of each
-// 9-dot cell its 8 glyph dots).
-async function comparecanvas(frame, url, skip) {
-  return frame.evaluate(async ({url, skip}) => {
-    const canvas = document.getElementById('screen');
-    const image = new Image();
-    image.src = url;
-    await image.decode();
-    const text = image.width === 720 && image.height === 400;
-    if (!text && (canvas.width !== image.width || canvas.height !== image.height))
-      return {differing: -1, first: `canvas ${canvas.width}x${canvas.height}, image ${image.width}x${image.height}`};
-    const reference = new OffscreenCanvas(image.width, image.height).getContext('2d');
-    reference.drawImage(image, 0, 0);
-    const want = reference.getImageData(0, 0, image.width, image.height).data;
-    const got = window.afzscreen(0, 0, canvas.width, canvas.height);
-    let differing = 0, first = '';
-    for (let y = 0; y < canvas.height; y++) {
-      for (let x = 0; x < canvas.width; x++) {
-        if (skip.some((r) => x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1)) continue;
-        const i = (y * canvas.width + x) * 4;
-        const j = text ? (Math.floor(y * 400 / 480) * 720 + Math.floor(x / 8) * 9 + x % 8) * 4 : i;
-        if (got[i] === want[j] && got[i + 1] === want[j + 1] && got[i + 2] === want[j + 2]) continue;
-        if (differing++ === 0) first = `(${x}, ${y}) is ${got.slice(i, i + 3)} instead of ${want.slice(j, j + 3)}`;
-      }
-    }
-    return {differing, first};
-  }, {url, skip});
-}
-
-// Compares until the canvas matches or `seconds` have passed; the last result.
-async function untilmatches(frame, url, skip, seconds) {
-  const end = Date.now() + seconds * 1000;
-  for (;;) {
-    const result = await comparecanvas(frame, url, skip);
-    if (result.differing === 0 || Date.now() > end) return result;
-    await new Promise((r) => setTimeout(r, 100));
-  }
 }
 
 // In the page: the dedication's glyph rows, with the page's time.
@@ -158,13 +94,6 @@ function dedicationshown(page) {
   }, textrows, {timeout: 10000}).then(() => true, () => false);
 }
 
-// Waits for the end of the show: the text screen stays, in the picture's place.
-function waitfortext(page, seconds) {
-  return page.waitForFunction(() => document.getElementById('tube').hasAttribute('data-ended'), null,
-                              {timeout: seconds * 1000})
-      .then(() => true, () => false);
-}
-
 // Where the screen is on the page, in CSS pixels.
 const screenbox = (page) => page.evaluate(() => {
   const r = document.getElementById('screen').getBoundingClientRect();
@@ -189,8 +118,6 @@ function inorder(lines, wanted) {
   return true;
 }
 
-const words = (page) => page.evaluate(() => document.getElementById('words').textContent);
-
 // Whether the page stopped the browser's own action for the next key press.
 async function pressprevented(page, key) {
   await page.evaluate(() => {
@@ -199,27 +126,6 @@ async function pressprevented(page, key) {
   });
   await page.keyboard.press(key);
   return page.evaluate(() => window.afzprevented);
-}
-
-// A page of its own, logging what the browser says and every request it makes.
-async function open(browser, url, before) {
-  const page = await browser.newPage({viewport: {width: 1280, height: 1024}});
-  const run = {page, log: [], requests: [], responses: [], errors: 0};
-  page.on('console', (m) => run.log.push(`console.${m.type()}: ${m.text()}`));
-  page.on('pageerror', (e) => {
-    run.errors++;
-    run.log.push(`page error: ${e.message}`);
-  });
-  page.on('request', (r) => run.requests.push(r.url()));
-  page.on('response', (r) => run.responses.push(r.url()));
-  await page.addInitScript(screenreader);
-  if (before) await page.addInitScript(before);
-  await page.addInitScript(() => document.addEventListener('securitypolicyviolation', (e) => {
-    console.error(`policy violation: ${e.violatedDirective} ${e.blockedURI}`);
-    throw new Error('policy violation');
-  }));
-  await page.goto(url);
-  return run;
 }
 
 async function cases(browser, base) {
@@ -412,8 +318,7 @@ async function stallcases(browser, base) {
 }
 
 // Pages opened from disk, as a double click opens a downloaded file.
-async function diskcases(browser, site, base) {
-  const expected = `${base}/expected`;
+async function diskcases(browser, site) {
   {
     const run = await open(browser, `file://${site}/show/index.html`);
     const said = await run.page.evaluate(() => {
@@ -428,10 +333,7 @@ async function diskcases(browser, site, base) {
   {
     const run = await open(browser, `file://${site}/single.html`);
     const {page} = run;
-    // The reference image from the server, compared inside the file's page.
-    const reference = await (await fetch(`${expected}/other.png`)).arrayBuffer();
-    const url = `data:image/png;base64,${Buffer.from(reference).toString('base64')}`;
-    const painted = await untilmatches(page, url, [band], 10);
+    const painted = await untilmatches(page, pngaddress(path.join(site, 'expected', 'other.png')), [band], 10);
     check('the one-file page opened from disk shows its picture, pixel for pixel', painted.differing === 0,
           `${painted.differing} pixels differ, first ${painted.first}`, run);
     await dedicationshown(page);
@@ -455,7 +357,7 @@ async function diskcases(browser, site, base) {
     browser = await startbrowser();
     await cases(browser.browser, server.url);
     await stallcases(browser.browser, server.url);
-    await diskcases(browser.browser, site, server.url);
+    await diskcases(browser.browser, site);
   } catch (error) {
     check('the test ran to its end', false, error.stack);
   } finally {
@@ -464,7 +366,6 @@ async function diskcases(browser, site, base) {
     if (elsewhere) elsewhere.stop();
     fs.rmSync(site, {recursive: true, force: true});
   }
-  console.log(`web: ${passed} passed, ${failed} failed`);
   // Nothing left running may hold the run open once the verdict is out.
-  process.exit(failed === 0 ? 0 : 1);
+  process.exit(summary('web') ? 0 : 1);
 })();
