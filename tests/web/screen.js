@@ -107,4 +107,4 @@ const summary = (name) => {
   return counts.failed === 0;
 };
 
-module.exports = {check, summary, open, comparecanvas, untilmatches, waitfortext, words, pngaddress};
+module.exports = {check, summary, open, comparecanvas, untilmatches, waitfortext, words, pngaddress, screenreader};
