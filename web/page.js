@@ -141,7 +141,7 @@ var afzPage = (function() {
   }
 
   // A picture that stalls is said to stall, in the page, with what ends the wait.
-  var waitafterms = 2000;
+  var waitafterms = 2000;  // as platform/hosts/browser.cpp's stallnoticems
   function showwait() {
     var stalledms = performance.now() - lastarrival;
     var waiting = !ended && stalledms >= waitafterms;

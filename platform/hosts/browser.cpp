@@ -29,6 +29,9 @@ constexpr int lightgrey = 7;
 // A wait for the picture's bytes hands the thread back for about a frame
 // (16.7 ms at 59.94 Hz) at a time: what arrived paints at the display's pace.
 constexpr unsigned waitslicems = 16;
+// After this long without bytes the page says the picture stalls
+// (web/page.js, waitafterms).
+constexpr double stallnoticems = 2000;
 // The key code and its text, as the page's script writes them for afz_key:
 // KeyboardEvent.code names are short ASCII, a key's text one character.
 constexpr int keyfield = 32;
@@ -78,7 +81,7 @@ class BrowserHost final : public Host {
   // browser's own action for it).
   bool key(const char* code, const char* text, keymap::Modifiers modifiers);
   void click();
-  bool waitforbytes();
+  bool waitforbytes(double since);
   // The program has ended: the text screen stays, blinking, and keys are the page's again.
   [[noreturn]] void showtextforever();
 
@@ -98,7 +101,8 @@ class BrowserHost final : public Host {
   // drawn next, and those on the 640x480 screen.
   std::vector<std::uint8_t> shown_, textdots_, textnext_;
   int shownwidth_ = 0;
-  bool graphics_ = false, ended_ = false, based_ = false, broken_ = false;
+  bool graphics_ = false, ended_ = false, based_ = false;
+  double lastinput_ = -1;               // page time (ms) of the last key, click or break
   double textsince_ = 0;                // page time (ms) at which the text mode was set
   double basereal_ = 0;                 // page time (ms) at which emulated time basetime_ is due
   nanoseconds basetime_ = 0;
@@ -156,13 +160,16 @@ void BrowserHost::presenttext(const Console& console) {
   show(textnext_.data(), vga::width, vga::height, 0, vga::height - 1);
 }
 
-bool BrowserHost::waitforbytes() {
+// A key is the show's, as a key pressed while DOS reads a file, until the
+// page has said that the picture stalls and that a key goes on without it:
+// only a key (or a break) from then on ends the wait.
+bool BrowserHost::waitforbytes(double since) {
   if (machine_ == nullptr) return true;
   present(*machine_);
   emscripten_sleep(waitslicems);
   // Time spent waiting is no emulated time: the show goes on from now.
   based_ = false;
-  return !broken_ && !machine_->keyboard.ready();
+  return lastinput_ < since + stallnoticems;
 }
 
 void BrowserHost::pace(nanoseconds now, bool changing) {
@@ -184,16 +191,21 @@ bool BrowserHost::key(const char* code, const char* text, keymap::Modifiers modi
   if (ended_ || machine_ == nullptr) return false;
   const keymap::Press press = keymap::keydown(keymap::domkey(code), modifiers);
   Keyboard& keyboard = machine_->keyboard;
+  const double now = emscripten_get_now();
   switch (press.action) {
-    case keymap::Action::keystroke: keyboard.press(press.key); return true;
+    case keymap::Action::keystroke:
+      keyboard.press(press.key);
+      lastinput_ = now;
+      return true;
     case keymap::Action::text:
       // A key whose text is not one character (a dead key, an IME's) types nothing yet.
       if (text[0] == '\0') return false;
       keyboard.press({keymap::textbyte(text), press.key.scan});
+      lastinput_ = now;
       return true;
     case keymap::Action::brk:
       keyboard.pressbreak();
-      broken_ = true;
+      lastinput_ = now;
       return true;
     case keymap::Action::fullscreen: afz_togglefullscreen(); return true;
     case keymap::Action::none: return false;
@@ -204,7 +216,9 @@ bool BrowserHost::key(const char* code, const char* text, keymap::Modifiers modi
 // A click or a tap stands for Enter, so that a phone can end the show.
 void BrowserHost::click() {
   constexpr Keystroke enter{13, 0x1C};
-  if (!ended_ && machine_ != nullptr) machine_->keyboard.press(enter);
+  if (ended_ || machine_ == nullptr) return;
+  lastinput_ = emscripten_get_now();
+  machine_->keyboard.press(enter);
 }
 
 void BrowserHost::showtextforever() {
@@ -238,7 +252,7 @@ void notepicture() {
 
 }  // namespace
 
-bool browser::waitforbytes() { return page == nullptr || page->waitforbytes(); }
+bool browser::waitforbytes(double since) { return page == nullptr || page->waitforbytes(since); }
 
 void runinbrowser(int (*program)(), const char* label) {
   afz_setlabel(label);

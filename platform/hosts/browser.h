@@ -16,11 +16,12 @@ namespace platform {
 void runinbrowser(int (*program)(), const char* label);
 
 namespace browser {
-// The show waits for the picture's next bytes: what it painted so far is
-// shown, and a frame of real time goes to the browser. False once a key or a
-// break has come: the show then stops waiting, as it would stop reading a
-// file, and goes on with the key.
-bool waitforbytes();
+// The show waits for the picture's next bytes, since page time `since` (ms,
+// emscripten_get_now): what it painted so far is shown, and a frame of real
+// time goes to the browser. False once a key or a break has come after the
+// page said that the picture stalls (stallnoticems into the wait): the show
+// then stops waiting and goes on with the key.
+bool waitforbytes(double since);
 }  // namespace browser
 
 }  // namespace platform

@@ -8,6 +8,8 @@
 #endif
 #include <sys/types.h>
 
+#include <emscripten.h>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -29,6 +31,7 @@ int errorof(int problem) {
 }
 
 ssize_t readpicture(void*, char* to, size_t size) {
+  const double since = emscripten_get_now();
   for (;;) {
     const int got = afz_pictureread(to, static_cast<int>(size));
     if (got > 0) return got;
@@ -39,7 +42,7 @@ ssize_t readpicture(void*, char* to, size_t size) {
       errno = errorof(problem);
       return -1;
     }
-    if (!browser::waitforbytes()) afz_pictureabandon();
+    if (!browser::waitforbytes(since)) afz_pictureabandon();
   }
 }
 
@@ -48,9 +51,10 @@ ssize_t readpicture(void*, char* to, size_t size) {
 // The page fetches one picture, the one its address names; the show's file
 // name stands for it.
 std::FILE* openforreading(const char* /*name*/) {
+  const double since = emscripten_get_now();
   int state;
   while ((state = afz_picturestate()) == browserpage::asking)
-    if (!browser::waitforbytes()) afz_pictureabandon();
+    if (!browser::waitforbytes(since)) afz_pictureabandon();
   if (state == browserpage::nofile) {
     errno = errorof(afz_pictureproblem());
     return nullptr;

@@ -28,6 +28,7 @@ const stepms = 6 * 16.6832175, steppixels = 8;
 // glyph dots 0-7 the columns 0-7.
 const cursorcell = {x0: 0, y0: 77, x1: 8, y1: 96};
 const darkgrey = [85, 85, 85], lightgrey = [170, 170, 170];
+const credits = 'Artwork: Nova R [eLM]\nCoding: Zorv [Drem]\n';
 
 // A picture file: the 128-byte header, then each row as runs of `colour(y)`.
 function stripes(colour) {
@@ -317,6 +318,22 @@ async function stallcases(browser, base) {
   }
 }
 
+// A key pressed while a picture still comes, in parts, is the show's, as a
+// key pressed while DOS reads a file: the picture is read to its end, and the
+// key then ends the show.
+async function slowcase(browser, base) {
+  const run = await open(browser, `${base}/show/?picture=${encodeURIComponent('/slow/show/af-zirud.000')}`);
+  const {page} = run;
+  await page.waitForFunction(() => window.afzscreen(0, 0, 640, 1).some((v, i) => i % 4 !== 3 && v !== 0), null,
+                             {timeout: 10000}).catch(() => {});
+  await page.keyboard.press('Space');
+  const text = await waitfortext(page, 10);
+  const said = await words(page);
+  check('a key while the picture still comes waits for its end, then ends the show', text && said === credits,
+        JSON.stringify(said), run);
+  await page.close();
+}
+
 // Pages opened from disk, as a double click opens a downloaded file.
 async function diskcases(browser, site) {
   {
@@ -357,6 +374,7 @@ async function diskcases(browser, site) {
     browser = await startbrowser();
     await cases(browser.browser, server.url);
     await stallcases(browser.browser, server.url);
+    await slowcase(browser.browser, server.url);
     await diskcases(browser.browser, site);
   } catch (error) {
     check('the test ran to its end', false, error.stack);

@@ -6,6 +6,7 @@
 //   /redirect/PATH  302 to ELSEWHERE/PATH (another origin, which lets any site read it)
 //   /stall/PATH     the first half of PATH, then nothing, the connection held open
 //   /silent/PATH    no answer at all, the connection held open
+//   /slow/PATH      PATH in sixteen parts, a tenth of a second apart
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -27,7 +28,7 @@ const server = http.createServer((request, response) => {
   const headers = {'Content-Security-Policy': policy, 'Cache-Control': 'no-store', 'Access-Control-Allow-Origin': '*'};
   const url = new URL(request.url, 'http://127.0.0.1');
   let pathname = decodeURIComponent(url.pathname);
-  const hostile = /^\/(redirect|stall|silent)(\/.*)$/.exec(pathname);
+  const hostile = /^\/(redirect|stall|silent|slow)(\/.*)$/.exec(pathname);
   if (hostile && hostile[1] === 'redirect') {
     response.writeHead(302, {...headers, Location: `${elsewhere}${hostile[2]}`});
     response.end();
@@ -49,6 +50,18 @@ const server = http.createServer((request, response) => {
     }
     const type = types[path.extname(file)] || 'application/octet-stream';
     response.writeHead(200, {...headers, 'Content-Type': type, 'Content-Length': stat.size});
+    if (hostile && hostile[1] === 'slow') {
+      const bytes = fs.readFileSync(file), part = Math.ceil(bytes.length / 16);
+      let at = 0;
+      const next = () => {
+        response.write(bytes.subarray(at, at + part));
+        at += part;
+        if (at < bytes.length) setTimeout(next, 100);
+        else response.end();
+      };
+      next();
+      return;
+    }
     if (hostile) {
       held.add(response);
       fs.createReadStream(file, {end: Math.floor(stat.size / 2) - 1}).on('data', (d) => response.write(d));
