@@ -159,7 +159,7 @@ int page(std::vector<std::string> args) {
   std::vector<std::uint8_t> picture;
   const bool made = options.dither || options.format || options.font != nullptr || options.row != 0 ||
                     !tools::page::ispicturefile(input);
-  if (!made && !tools::page::readpicture(input, picture, why)) return fail(input, why);
+  if (!made && !tools::page::readpicture(input, picture, why)) return fail("page", why);
   if (made) {
     if (!options.format) options.format = tools::ansiart::formatofpath(input);
     std::vector<std::uint8_t> indices;

@@ -21,13 +21,14 @@ constexpr std::uintmax_t picturelimit = 4 * 1024 * 1024;
 constexpr std::uintmax_t pagefilelimit = 4 * 1024 * 1024;
 
 // Where the page's files are: beside the installed program's data, found from
-// the program itself so that an unpacked or moved install works, else in the
-// source tree this program was built from, where ./web.sh puts them.
+// the program itself so that an unpacked or moved install works; and for the
+// program where it was built, in its source tree, where ./web.sh puts them.
 bool findpage(fs::path& folder, std::string& why) {
   std::error_code unknown;
   const fs::path self = fs::read_symlink("/proc/self/exe", unknown).parent_path();
   std::vector<fs::path> places = {self / AFZ_PAGE_FROM_BINDIR};
-  if (std::strlen(AFZ_PAGE_BUILDTREE) > 0) places.emplace_back(AFZ_PAGE_BUILDTREE);
+  if (std::strlen(AFZ_PAGE_BUILDTREE) > 0 && fs::equivalent(self, AFZ_BUILTIN, unknown))
+    places.emplace_back(AFZ_PAGE_BUILDTREE);
   for (const fs::path& place : places) {
     if (fs::is_regular_file(place / files[0], unknown)) {
       folder = place;
