@@ -23,6 +23,9 @@ ensure_packages chromium
 "$here/web.sh" "$here/build-web/page" >/dev/null
 node "$here/tests/web/page.test.js" "$here/build-web/page" "$here/build/tools/af-zirud-picture" \
   "$here/tests/golden/textscreen.png"
+echo "== A page the picture tool made, in Chromium and in Debian's firefox-esr"
+ensure_packages firefox-esr
+"$here/tests/web/madepage.sh" "$here/build/tools/af-zirud-picture" "$here/samples/af-zirud.000"
 
 echo "== The Windows program under Wine"
 ensure_packages wine wine64 xvfb xauth xdotool imagemagick bc

@@ -18,11 +18,13 @@ done
 wasm=$(wc -c <"$page/af-zirud.wasm") js=$(wc -c <"$page/af-zirud.js")
 
 out="$(node "$here/bench/web_bench.js" "$page" "$seconds" "$(getconf CLK_TCK)")"
-value() { awk -v k="$1" '$1 == k { print $2 }' <<<"$out"; }
+value() { awk -v k="$1" '$1 == k { $1 = ""; sub(/^ /, ""); print }' <<<"$out"; }
 kb() { echo "scale=1; $1 / 1000" | bc; }
 
 cat <<EOT
 | Web page without the picture (HTML, CSS, JS, WASM) | $(kb $plain) kB, $(kb $packed) kB gzipped (JS $(kb $js) kB, WASM $(kb $wasm) kB) |
 | Web page, navigation to first painted row, 127.0.0.1 | $(value firstpaint_ms) ms (median of 5) |
-| Web page, CPU of all browser processes while scrolling, $(value scroll_seconds) s | $(value scroll_cpu_percent) % of one core (goal 3) |
+| Web page, CPU of all browser processes while scrolling, $(value scroll_seconds) s | $(value scroll_cpu_percent) % of one core (goal 1.5) |
+| ... by process | $(value scroll_by_process) |
+| ... by thread (the busiest) | $(value scroll_by_thread) |
 EOT

@@ -2,7 +2,7 @@
 //   node web_bench.js PAGEDIR SECONDS CLOCKTICKS
 // Prints "key value" lines: the time from navigation to the first painted
 // row (median of five loads), and the CPU of all the browser's processes
-// while the dedication scrolls.
+// while the dedication scrolls, split by process kind and thread.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -11,29 +11,60 @@ const {startserver, startbrowser} = require(path.join(__dirname, '..', 'tests', 
 const [pagedir, secondsarg, ticksarg] = process.argv.slice(2);
 const seconds = Number(secondsarg || 30), ticks = Number(ticksarg || 100);
 
-// CPU ticks (user + system) of `root` and every process below it.
-function treeticks(root) {
-  const parent = new Map(), used = new Map();
+// The processes below `root` (and `root`), each with its kind: Chromium
+// names a child's role with --type= (renderer, gpu-process, utility), the
+// browser process has none.
+function tree(root) {
+  const parent = new Map();
   for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
-    let stat;
     try {
-      stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      parent.set(Number(pid), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
     } catch {
-      continue;  // ended meanwhile
+      // ended meanwhile
     }
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    parent.set(Number(pid), Number(fields[1]));
-    used.set(Number(pid), Number(fields[11]) + Number(fields[12]));
   }
-  let total = 0;
-  for (const [pid, t] of used) {
-    for (let p = pid; p > 1; p = parent.get(p) || 0)
-      if (p === root) {
-        total += t;
-        break;
+  const kinds = new Map();
+  for (const pid of parent.keys()) {
+    let p = pid;
+    while (p > 1 && p !== root) p = parent.get(p) || 0;
+    if (p !== root) continue;
+    let kind = 'browser';
+    try {
+      const type = /--type=([a-z-]+)/.exec(fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8'));
+      if (type) kind = type[1];
+    } catch {
+      continue;
+    }
+    kinds.set(pid, kind);
+  }
+  return kinds;
+}
+
+// CPU ticks (user + system) of every thread below `root`, keyed by
+// "process kind/thread name", summed over processes of one kind.
+function threadticks(root) {
+  const used = new Map();
+  for (const [pid, kind] of tree(root)) {
+    let tasks = [];
+    try {
+      tasks = fs.readdirSync(`/proc/${pid}/task`);
+    } catch {
+      continue;
+    }
+    for (const tid of tasks) {
+      try {
+        const stat = fs.readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
+        const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        const key = `${kind}/${name}`;
+        used.set(key, (used.get(key) || 0) + Number(fields[11]) + Number(fields[12]));
+      } catch {
+        // ended meanwhile
       }
+    }
   }
-  return total;
+  return used;
 }
 
 // Records the page time of the first row put on the canvas.
@@ -69,12 +100,26 @@ function median(values) {
     const page = await browser.browser.newPage();
     await page.goto(`${server.url}/`);
     await page.waitForTimeout(2000);  // painted; the dedication scrolls
-    const before = treeticks(browser.pid), start = process.hrtime.bigint();
+    const before = threadticks(browser.pid), start = process.hrtime.bigint();
     await new Promise((r) => setTimeout(r, seconds * 1000));
-    const used = treeticks(browser.pid) - before;
+    const after = threadticks(browser.pid);
     const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
+    const percent = (t) => (t / ticks / elapsed * 100).toFixed(2);
+    const byprocess = new Map(), bythread = [];
+    let total = 0;
+    for (const [key, t] of after) {
+      const used = t - (before.get(key) || 0);
+      if (used <= 0) continue;
+      total += used;
+      const kind = key.slice(0, key.indexOf('/'));
+      byprocess.set(kind, (byprocess.get(kind) || 0) + used);
+      bythread.push([key, used]);
+    }
     console.log(`scroll_seconds ${elapsed.toFixed(1)}`);
-    console.log(`scroll_cpu_percent ${(used / ticks / elapsed * 100).toFixed(2)}`);
+    console.log(`scroll_cpu_percent ${percent(total)}`);
+    console.log(`scroll_by_process ${[...byprocess].sort((a, b) => b[1] - a[1]).map(([k, t]) => `${k} ${percent(t)}`).join(', ')}`);
+    bythread.sort((a, b) => b[1] - a[1]);
+    console.log(`scroll_by_thread ${bythread.slice(0, 6).map(([k, t]) => `${k} ${percent(t)}`).join(', ')}`);
   } finally {
     if (browser) await browser.stop();
     if (server) server.stop();

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package:   scripts/package.sh [OUTPUT-DIR]
-# Configures build-package/ (or $AFZ_PACKAGE_BUILD) for /usr, builds, runs
-# CPack, and prints the path of the .deb (in OUTPUT-DIR, default the build
-# folder).
+# Builds the web page (web.sh, into the build folder's page/), configures
+# build-package/ (or $AFZ_PACKAGE_BUILD) for /usr, builds, runs CPack, and
+# prints the path of the .deb (in OUTPUT-DIR, default the build folder).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/packages.sh"
@@ -10,8 +10,18 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 ensure_packages "${build_packages[@]}" dpkg-dev file
 build="${AFZ_PACKAGE_BUILD:-$here/build-package}"
 out="$(realpath -m "${1:-$build}")"
+# The page's files, which the package installs for af-zirud-picture page.
+"$here/web.sh" "$build/page" >&2
+# Debian's hardening flags, all of them, as dpkg-buildflags gives them to a
+# package build. The packaged tool finds the page's files where the package
+# puts them, never in this tree.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+ldflags="$(dpkg-buildflags --get LDFLAGS)"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DAFZ_TESTS=OFF -DAFZ_BENCH=OFF >&2
+  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" \
+  -DAFZ_TESTS=OFF -DAFZ_BENCH=OFF -DAFZ_PAGE_FILES="$build/page" -DAFZ_PAGE_BUILDTREE= >&2
 cmake --build "$build" -j"$(nproc)" >&2
 (cd "$build" && cpack -B "$out" >&2)
 ls "$out"/af-zirud_*.deb

@@ -14,6 +14,7 @@
 #include "tools/picture/check.h"
 #include "tools/read/convert.h"
 #include "tools/read/imageplugin.h"
+#include "tools/page/page.h"
 #include "tools/picture/pcx.h"
 #include "tools/picture/png.h"
 #include "tools/record/recordcommand.h"
@@ -28,7 +29,8 @@ namespace {
 const std::string usagetemplate = std::string(
     "Usage: af-zirud-picture make [--dither] [--format NAME] [--font NAME] [--row N] INPUT OUTPUT\n"
     "       af-zirud-picture render PICTURE OUTPUT.png\n"
-    "       af-zirud-picture check PICTURE\n") + tools::recordusage +
+    "       af-zirud-picture check PICTURE\n"
+    "       af-zirud-picture page [--single] [make's options] PICTURE OUTDIR|OUT.html\n") + tools::recordusage +
     "       af-zirud-picture --help | --version\n"
     "\n"
     "Makes, renders and checks picture files for af-zirud, which shows the file\n"
@@ -48,10 +50,14 @@ const std::string usagetemplate = std::string(
     "%FONTS%"
     "  render   writes the screen that af-zirud paints from PICTURE as a PNG.\n"
     "  check    tells what would make PICTURE show otherwise than meant; exit\n"
-    "           status 0 when it will show as meant, 1 when not.\n" + tools::recordhelp;
+    "           status 0 when it will show as meant, 1 when not.\n"
+    "  page     writes the show as a web page around PICTURE (a picture file, kept as\n"
+    "           it is, or anything make reads, made with make's options): the folder\n"
+    "           OUTDIR for a web site, or with --single one HTML file that opens from\n"
+    "           disk and travels in a message.\n" + tools::recordhelp;
 
 int fail(const std::string& what, const std::string& why) {
-  std::cerr << "af-zirud-picture: " << io::printable(what) << ": " << why << "\n";
+  std::cerr << "af-zirud-picture: " << io::printable(what) << ": " << io::printable(why) << "\n";
   return 2;
 }
 
@@ -79,28 +85,35 @@ int writepicture(const std::string& output, const std::vector<std::uint8_t>& ind
   return written ? 0 : fail(outputname(output), why);
 }
 
-int makefromart(const std::string& input, const std::string& output, const MakeOptions& options) {
-  std::vector<std::uint8_t> bytes;
+// Makes the screen, 640x480 colour indices, from whatever make reads.
+int makescreen(const std::string& input, const MakeOptions& options, std::vector<std::uint8_t>& indices) {
   std::string why;
-  if (!tools::ansiart::readfile(input, bytes, why)) return fail(input, why);
-  tools::ansiart::Picture picture;
-  const tools::ansiart::Request request{*options.format, options.font, options.row, options.dither,
-                                        tools::ansiart::runinmodule};
-  if (!tools::ansiart::render(bytes, request, picture, why)) return fail(input, why);
-  for (const auto& note : picture.notes)
-    std::cerr << "af-zirud-picture: " << io::printable(input) << ": " << note << "\n";
-  return writepicture(output, picture.indices);
+  if (options.format) {
+    std::vector<std::uint8_t> bytes;
+    if (!tools::ansiart::readfile(input, bytes, why)) return fail(input, why);
+    tools::ansiart::Picture picture;
+    const tools::ansiart::Request request{*options.format, options.font, options.row, options.dither,
+                                          tools::ansiart::runinmodule};
+    if (!tools::ansiart::render(bytes, request, picture, why)) return fail(input, why);
+    for (const auto& note : picture.notes)
+      std::cerr << "af-zirud-picture: " << io::printable(input) << ": " << note << "\n";
+    indices = std::move(picture.indices);
+    return 0;
+  }
+  if (options.font != nullptr || options.row != 0) return fail(input, "--font and --row are for text-mode art");
+  tools::Image image;
+  std::string warning;
+  if (!tools::loadimagefromplugin(input, image, warning, why)) return fail(input, why);
+  if (!warning.empty()) std::cerr << "af-zirud-picture: " << io::printable(input) << ": warning: " << warning << "\n";
+  indices = tools::topicture(image, options.dither);
+  return 0;
 }
 
 int make(const std::string& input, const std::string& output, MakeOptions options) {
   if (!options.format) options.format = tools::ansiart::formatofpath(input);
-  if (options.format) return makefromart(input, output, options);
-  if (options.font != nullptr || options.row != 0) return fail(input, "--font and --row are for text-mode art");
-  tools::Image image;
-  std::string warning, why;
-  if (!tools::loadimagefromplugin(input, image, warning, why)) return fail(input, why);
-  if (!warning.empty()) std::cerr << "af-zirud-picture: " << io::printable(input) << ": warning: " << warning << "\n";
-  return writepicture(output, tools::topicture(image, options.dither));
+  std::vector<std::uint8_t> indices;
+  const int status = makescreen(input, options, indices);
+  return status != 0 ? status : writepicture(output, indices);
 }
 
 // Takes make's options off the front of `args`; false with the reason.
@@ -137,6 +150,30 @@ bool makeoptions(std::vector<std::string>& args, MakeOptions& options, std::stri
     if (!why.empty()) return false;
   }
   return true;
+}
+
+// `page [--single] [make's options] PICTURE OUT`: a picture file goes in as
+// it is, anything else is made into one as make makes it.
+int page(std::vector<std::string> args) {
+  const bool single = std::erase(args, std::string("--single")) > 0;
+  MakeOptions options;
+  std::string why;
+  if (!makeoptions(args, options, why)) return fail("page", why);
+  if (args.size() != 2) return -1;
+  const std::string &input = args[0], &output = args[1];
+  std::vector<std::uint8_t> picture;
+  const bool made = options.dither || options.format || options.font != nullptr || options.row != 0 ||
+                    !tools::page::ispicturefile(input);
+  if (!made && !tools::page::readpicture(input, picture, why)) return fail("page", why);
+  if (made) {
+    if (!options.format) options.format = tools::ansiart::formatofpath(input);
+    std::vector<std::uint8_t> indices;
+    if (const int status = makescreen(input, options, indices)) return status;
+    picture = tools::pcx::encode(indices);
+  }
+  const bool written = single ? tools::page::writesingle(picture, output, why)
+                              : tools::page::writefolder(picture, output, why);
+  return written ? 0 : fail("page", why);
 }
 
 std::string usagetext() {
@@ -188,7 +225,9 @@ int run(std::vector<std::string> args) {
   if (command == "render" && args.size() == 2) return render(args[0], args[1]);
   if (command == "check" && args.size() == 1) return tools::check(args[0], stdout, stderr);
   if (command == "record") return tools::recordcommand(args);
-  std::cerr << "af-zirud-picture: unknown command or wrong arguments: " << command << "\n\n" << usage;
+  if (command == "page")
+    if (const int status = page(args); status >= 0) return status;
+  std::cerr << "af-zirud-picture: unknown command or wrong arguments: " << io::printable(command) << "\n\n" << usage;
   return 2;
 }
 

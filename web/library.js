@@ -12,13 +12,19 @@ mergeInto(LibraryManager.library, {
   afz_togglefullscreen: function() {
     afzPage.togglefullscreen();
   },
-  afz_picturesize: function() {
-    return afzPage.picture.bytes ? afzPage.picture.bytes.length : -1;
+  afz_picturestate: function() {
+    return afzPage.picture.state();
   },
-  afz_picturecopy: function(to) {
-    HEAPU8.set(afzPage.picture.bytes, to);
+  afz_pictureread: function(to, size) {
+    return afzPage.picture.read(HEAPU8, to, size);
+  },
+  afz_pictureproblem: function() {
+    return afzPage.picture.problem;
   },
   afz_picturenote: function(to, size) {
     stringToUTF8(afzPage.picture.note, to, size);
+  },
+  afz_pictureabandon: function() {
+    afzPage.picture.abandon();
   },
 });

@@ -1,24 +1,100 @@
 // The page around the show (emscripten's --pre-js): it checks for
-// WebAssembly, fetches the picture while the program loads, fits the canvas
-// to the window, and hands keys, clicks and taps to the program.
+// WebAssembly, streams the picture to the program as it downloads, fits the
+// screen to the window, and hands keys, clicks and taps to the program.
+//
+// The same script serves the folder page (index.html beside af-zirud.js,
+// af-zirud.wasm and af-zirud.000, fetched from the site) and the one-file page
+// that `af-zirud-picture page --single` writes, which carries the WebAssembly
+// and the picture as base64 in elements #afz-wasm and #afz-picture.
 var afzPage = (function() {
+  var tube = document.getElementById('tube');
   var screen = /** @type {!HTMLCanvasElement} */ (document.getElementById('screen'));
+  var band = /** @type {!HTMLCanvasElement} */ (document.getElementById('band'));
   var words = document.getElementById('words');
   var message = document.getElementById('message');
+  var status = document.getElementById('status');
+  var wasm = document.getElementById('afz-wasm');
+  var embedded = document.getElementById('afz-picture');
 
-  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
-    message.textContent = 'This page shows a program that needs a browser with WebAssembly.';
+  // Says in the page why the show cannot run here, and runs nothing more.
+  function stop(text) {
+    message.textContent = text;
     message.hidden = false;
-    screen.hidden = true;
-    throw new Error('no WebAssembly in this browser');
+    tube.hidden = true;
+    throw new Error(text);
   }
 
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function')
+    stop('This page shows a program that needs a browser with WebAssembly.');
+  // A page opened as a file may not read the files beside it: the browser
+  // refuses the fetch of the program and of the picture alike.
+  if (!wasm && location.protocol === 'file:')
+    stop('This page has to come from a web server: a browser does not let a page opened from disk read the ' +
+         'files beside it. Put this folder on a web site, or serve it from here: in this folder run ' +
+         '"python3 -m http.server" and open http://localhost:8000/ . For a page that opens from disk or travels ' +
+         'in a message, make the one-file page: af-zirud-picture page --single PICTURE af-zirud.html');
+
+  function frombase64(text) {
+    var binary = atob(text.replace(/\s+/g, ''));
+    var bytes = new Uint8Array(binary.length);
+    for (var i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+  if (wasm) Module['wasmBinary'] = frombase64(wasm.textContent);
+
+  // The picture as it arrives, read by the program through browserpage.h.
   // A sound picture takes at most 640 x 480 codes of two bytes after its
   // 128-byte header (600 KiB); past this much the page stops reading, so that
-  // a huge file cannot grow the tab's memory.
+  // an endless answer cannot keep the show painting for ever.
   var limit = 4 * 1024 * 1024;
-  var picture = {bytes: null, note: ''};
-  var name = new URLSearchParams(location.search).get('picture') || 'af-zirud.000';
+  // Problems, numbered as browserpage.h's Problem.
+  var missing = 1, refusal = 2, failed = 3, cut = 4, abandoned = 5;
+  var name = wasm ? 'af-zirud.000' : new URLSearchParams(location.search).get('picture') || 'af-zirud.000';
+  var chunks = [], offset = 0, received = 0, lastarrival = performance.now();
+  var answered = false, nofile = false, ended = false, reader = null;
+  var picture = {problem: 0, note: ''};
+
+  function arrive(bytes) {
+    var room = limit - received;
+    if (bytes.length > room) bytes = bytes.subarray(0, room);
+    chunks.push(bytes);
+    received += bytes.length;
+    lastarrival = performance.now();
+    if (received === limit) finish(cut, name + ': larger than ' + (limit >> 20) + ' MiB, read up to there only');
+  }
+
+  function finish(problem, note) {
+    if (ended) return;
+    ended = true;
+    if (!answered) nofile = true;
+    answered = true;
+    picture.problem = problem;
+    picture.note = note;
+    if (reader) reader.cancel().catch(function() {});
+    showwait();
+  }
+
+  picture.state = function() {
+    return nofile ? 2 : answered ? 1 : 0;
+  };
+  // Up to `size` of the bytes that came, copied to heap[to]; 0 when none came
+  // yet, -1 when none will come any more.
+  picture.read = function(heap, to, size) {
+    if (chunks.length === 0) return ended ? -1 : 0;
+    var chunk = chunks[0], count = Math.min(size, chunk.length - offset);
+    heap.set(chunk.subarray(offset, offset + count), to);
+    offset += count;
+    if (offset === chunk.length) {
+      chunks.shift();
+      offset = 0;
+    }
+    return count;
+  };
+  picture.abandon = function() {
+    var kb = Math.round(received / 1024);
+    finish(abandoned, name + ': ' + (answered ? 'nothing more came after ' + kb + ' KiB' : 'the site did not answer') +
+           '; a key ended the wait');
+  };
 
   // Only a path on this site: no scheme, no host of its own.
   function refused(path) {
@@ -30,58 +106,65 @@ var afzPage = (function() {
     }
   }
 
-  function readlimited(response) {
-    var reader = response.body.getReader(), chunks = [], total = 0;
-    function done(cut) {
-      var bytes = new Uint8Array(total), at = 0;
-      chunks.forEach(function(chunk) {
-        bytes.set(chunk, at);
-        at += chunk.length;
-      });
-      picture.bytes = bytes;
-      if (cut) picture.note = name + ': larger than ' + (limit >> 20) + ' MiB, read up to there only';
-    }
-    function next() {
-      return reader.read().then(function(part) {
-        if (part.done) return done(false);
-        var room = limit - total;
-        if (part.value.length > room) {
-          chunks.push(part.value.subarray(0, room));
-          total = limit;
-          reader.cancel();
-          return done(true);
-        }
-        chunks.push(part.value);
-        total += part.value.length;
-        return next();
-      });
-    }
-    return next();
+  function pump() {
+    return reader.read().then(function(part) {
+      if (ended) return;
+      if (part.done) return finish(0, '');
+      arrive(part.value);
+      return pump();
+    });
   }
 
   function fetchpicture() {
-    if (refused(name)) {
-      picture.note = 'Picture "' + name + '" refused: only a path on this site is read';
-      return Promise.resolve();
-    }
-    return fetch(name, {credentials: 'same-origin'})
+    if (refused(name)) return finish(refusal, 'Picture "' + name + '" refused: only a path on this site is read');
+    // mode same-origin: a name on this site that redirects to another is
+    // refused by the browser, before anything of the other site is read.
+    fetch(name, {credentials: 'same-origin', mode: 'same-origin'})
         .then(function(response) {
-          if (response.ok) return readlimited(response);
-          picture.note = name + ': HTTP ' + response.status + (response.statusText ? ' ' + response.statusText : '');
+          if (ended) return;
+          if (response.type !== 'basic' || new URL(response.url).origin !== location.origin)
+            return finish(refusal, 'Picture "' + name + '" refused: it leads to another site');
+          if (!response.ok) {
+            var kind = response.status === 404 || response.status === 410 ? missing :
+                response.status === 401 || response.status === 403 ? refusal : failed;
+            return finish(kind, name + ': HTTP ' + response.status + (response.statusText ? ' ' + response.statusText : ''));
+          }
+          answered = true;
+          lastarrival = performance.now();
+          if (!response.body) return finish(0, '');
+          reader = response.body.getReader();
+          return pump();
         })
         .catch(function(error) {
-          picture.bytes = null;
-          picture.note = name + ': not fetched (' + error.message + ')';
+          finish(failed, name + ': ' + (answered ? 'cut off' : 'not fetched') + ' (' + error.message + ')');
         });
   }
 
-  var fetched = fetchpicture();
-  Module['preRun'] = [function() {
-    addRunDependency('picture');
-    fetched.then(function() {
-      removeRunDependency('picture');
-    });
-  }];
+  // A picture that stalls is said to stall, in the page, with what ends the wait.
+  var waitafterms = 2000;  // as platform/hosts/browser.cpp's stallnoticems
+  function showwait() {
+    var stalledms = performance.now() - lastarrival;
+    var waiting = !ended && stalledms >= waitafterms;
+    status.hidden = !waiting;
+    if (!waiting) return;
+    var seconds = Math.floor(stalledms / 1000);
+    status.textContent = (answered ? 'Waiting for the rest of the picture: ' + Math.round(received / 1024) +
+                          ' KiB came, then nothing for ' + seconds + ' s.' :
+                          'Waiting for the picture "' + name + '": no answer for ' + seconds + ' s.') +
+        ' A key or a tap goes on without it.';
+  }
+
+  if (embedded) {
+    answered = true;
+    arrive(frombase64(embedded.textContent));
+    finish(0, '');
+  } else {
+    fetchpicture();
+    var watch = setInterval(function() {
+      showwait();
+      if (ended) clearInterval(watch);
+    }, 500);
+  }
 
   // The largest whole number of device pixels a screen pixel that fits; a
   // window smaller than the screen (a phone) gets it shrunk to fit.
@@ -89,27 +172,45 @@ var afzPage = (function() {
     var ratio = window.devicePixelRatio || 1;
     var room = Math.min(innerWidth * ratio / screen.width, innerHeight * ratio / screen.height);
     var scale = room >= 1 ? Math.floor(room) : room;
-    screen.style.width = screen.width * scale / ratio + 'px';
-    screen.style.height = screen.height * scale / ratio + 'px';
+    tube.style.width = screen.width * scale / ratio + 'px';
+    tube.style.height = screen.height * scale / ratio + 'px';
   }
   addEventListener('resize', fit);
   fit();
 
-  // A context that skips the compositor's extra copy: the show redraws a few
-  // rows at a time, and this halves the browser's work for each.
-  var context = screen.getContext('2d', {alpha: false, desynchronized: true});
+  // Contexts that skip the compositor's extra copy (desynchronized) and keep
+  // their pixels in memory rather than on the GPU (willReadFrequently): the
+  // show redraws a few rows at a time, and in bench/web.sh the first halves
+  // the browser's work for each, the two together take a tenth more off.
+  var options = {alpha: false, desynchronized: true, willReadFrequently: true};
+  var context = screen.getContext('2d', options), bandcontext = band.getContext('2d', options);
+  // The rows 457-469 that the dedication redraws ten times a second
+  // (show/dedication.cpp's band) live on a canvas of their own laid over the
+  // screen: for each step the browser then uploads and composites a layer of
+  // 640x13 instead of the whole 640x480 screen.
+  var bandtop = 457, bandbottom = bandtop + band.height;
+
+  // Rows y0 to y1 (exclusive) of the box from x, w wide, onto `target`, whose
+  // row 0 is the screen's row `top`.
+  function put(target, top, heap, rgba, width, x, y0, y1, w) {
+    if (y1 <= y0) return;
+    var rows = new Uint8ClampedArray(heap.buffer, rgba + y0 * width * 4, (y1 - y0) * width * 4);
+    target.putImageData(new ImageData(rows, width, y1 - y0), 0, y0 - top, x, 0, w, y1 - y0);
+  }
 
   // The rows y to y + h of the screen, of which the box from x, w wide, is
   // put; an empty box only sets the canvas's size.
   function present(heap, rgba, width, height, x, y, w, h) {
     if (screen.width !== width || screen.height !== height) {
-      screen.width = width;
+      screen.width = band.width = width;
       screen.height = height;
       fit();
     }
     if (w === 0 || h === 0) return;
-    var rows = new Uint8ClampedArray(heap.buffer, rgba + y * width * 4, h * width * 4);
-    context.putImageData(new ImageData(rows, width, h), 0, y, x, 0, w, h);
+    var end = y + h;
+    put(context, 0, heap, rgba, width, x, y, Math.min(end, bandtop), w);
+    put(bandcontext, bandtop, heap, rgba, width, x, Math.max(y, bandtop), Math.min(end, bandbottom), w);
+    put(context, 0, heap, rgba, width, x, Math.max(y, bandbottom), end, w);
   }
 
   function togglefullscreen() {
@@ -131,10 +232,10 @@ var afzPage = (function() {
     stringToUTF8(Array.from(event.key).length === 1 ? event.key : '', buffer + 32, 32);
     if (_afz_key(event.shiftKey, event.ctrlKey, event.altKey)) event.preventDefault();
   });
-  screen.addEventListener('click', function() {
+  tube.addEventListener('click', function() {
     if (runtimeInitialized && _afz_keybuffer()) _afz_click();
   });
-  screen.addEventListener('dblclick', togglefullscreen);
+  tube.addEventListener('dblclick', togglefullscreen);
 
   return {
     picture: picture,
@@ -142,6 +243,8 @@ var afzPage = (function() {
     togglefullscreen: togglefullscreen,
     settext: function(text) {
       words.textContent = text;
+      // The show is over: what a test or a screen reader may look for.
+      tube.setAttribute('data-ended', '');
     },
     setlabel: function(text) {
       screen.setAttribute('aria-label', text);

@@ -11,7 +11,6 @@
 
 #include "platform/conio.h"
 #include "platform/hosts/browserpage.h"
-#include "platform/hosts/hostfiles.h"
 #include "platform/hosts/keymap.h"
 #include "platform/machine.h"
 #include "platform/textmode.h"
@@ -23,7 +22,16 @@ namespace {
 // one a second) and the host takes up time from now instead of rushing
 // through the frames it missed.
 constexpr double stalllimitms = 100;
+// Run ahead of real time by at most this much (six frames of 59.94 Hz, a step
+// of the dedication), so that a key is taken no later than this.
+constexpr double idlewaitms = 100;
 constexpr int lightgrey = 7;
+// A wait for the picture's bytes hands the thread back for about a frame
+// (16.7 ms at 59.94 Hz) at a time: what arrived paints at the display's pace.
+constexpr unsigned waitslicems = 16;
+// After this long without bytes the page says the picture stalls
+// (web/page.js, waitafterms).
+constexpr double stallnoticems = 2000;
 // The key code and its text, as the page's script writes them for afz_key:
 // KeyboardEvent.code names are short ASCII, a key's text one character.
 constexpr int keyfield = 32;
@@ -49,9 +57,16 @@ class BrowserHost final : public Host {
     graphics_ = false;
     textsince_ = emscripten_get_now();
   }
+  // A frame that changes nothing on the screen is not waited for: the show
+  // runs ahead of real time, and the wait comes at the next frame that shows
+  // something, before it is shown, so each change still appears at its time.
+  // Between, the thread goes back to the browser (keys come in then) at least
+  // every idlewaitms. While the dedication scrolls, a step every six frames,
+  // the page then wakes ten times a second instead of sixty.
   void sync(Machine& machine) override {
+    const bool changing = !graphics_ || !machine.vga.changedrows().empty();
+    pace(machine.clock.now(), changing);
     present(machine);
-    pace(machine.clock.now());
   }
   void poll(Machine&) override {}
   void waitforkey(Machine& machine) override {
@@ -66,25 +81,31 @@ class BrowserHost final : public Host {
   // browser's own action for it).
   bool key(const char* code, const char* text, keymap::Modifiers modifiers);
   void click();
-  // The program has ended: the text screen stays, blinking, and keys are the page's again.
-  [[noreturn]] void showtextforever();
+  bool waitforbytes(double since);
+  // After the program the text screen stays, blinking, for as long as the
+  // page lives, and keys are the page's again.
+  Aftershow aftershow() const override { return {Aftershow::Until::never}; }
+  [[noreturn]] void linger(Machine& machine, nanoseconds deadline, bool keyends) override;
 
   char keybuffer[2 * keyfield] = {};
 
  private:
+  [[noreturn]] void showtextforever();
   void present(Machine& machine);
   void presenttext(const Console& console);
   void show(const std::uint8_t* indices, int width, int height, int firstrow, int lastrow);
-  void pace(nanoseconds now);
+  void pace(nanoseconds now, bool changing);
 
   Machine* machine_ = nullptr;
   ConsoleSink sink_;
   const std::array<Rgba, 16> palette_ = rgbapalette();
-  std::vector<Rgba> rgba_ = std::vector<Rgba>(std::max(vga::width * vga::height, textmode::width * textmode::height));
-  // What the canvas shows (width x height indices), and the text screen as drawn next.
-  std::vector<std::uint8_t> shown_, textnext_;
+  std::vector<Rgba> rgba_ = std::vector<Rgba>(vga::width * vga::height);
+  // What the canvas shows (width x height indices), the text screen's dots as
+  // drawn next, and those on the 640x480 screen.
+  std::vector<std::uint8_t> shown_, textdots_, textnext_;
   int shownwidth_ = 0;
   bool graphics_ = false, ended_ = false, based_ = false;
+  double lastinput_ = -1;               // page time (ms) of the last key, click or break
   double textsince_ = 0;                // page time (ms) at which the text mode was set
   double basereal_ = 0;                 // page time (ms) at which emulated time basetime_ is due
   nanoseconds basetime_ = 0;
@@ -131,14 +152,30 @@ void BrowserHost::present(Machine& machine) {
   show(vga.scanout(), vga::width, vga::height, rows.first, rows.last);
 }
 
+// The text screen takes the picture's place at its size, as on the one
+// monitor the PC had: the canvas stays 640x480 and nothing on the page moves.
 void BrowserHost::presenttext(const Console& console) {
   const double elapsedms = emscripten_get_now() - textsince_;
-  textnext_.resize(textmode::width * textmode::height);
-  textmode::draw(console, static_cast<nanoseconds>(elapsedms * millisecond), textnext_.data());
-  show(textnext_.data(), textmode::width, textmode::height, 0, textmode::height - 1);
+  textdots_.resize(textmode::width * textmode::height);
+  textnext_.resize(vga::width * vga::height);
+  textmode::draw(console, static_cast<nanoseconds>(elapsedms * millisecond), textdots_.data());
+  textmode::at640x480(textdots_.data(), textnext_.data());
+  show(textnext_.data(), vga::width, vga::height, 0, vga::height - 1);
 }
 
-void BrowserHost::pace(nanoseconds now) {
+// A key is the show's, as a key pressed while DOS reads a file, until the
+// page has said that the picture stalls and that a key goes on without it:
+// only a key (or a break) from then on ends the wait.
+bool BrowserHost::waitforbytes(double since) {
+  if (machine_ == nullptr) return true;
+  present(*machine_);
+  emscripten_sleep(waitslicems);
+  // Time spent waiting is no emulated time: the show goes on from now.
+  based_ = false;
+  return lastinput_ < since + stallnoticems;
+}
+
+void BrowserHost::pace(nanoseconds now, bool changing) {
   const double real = emscripten_get_now();
   const auto due = [&] { return basereal_ + static_cast<double>(now - basetime_) / millisecond; };
   if (!based_ || real - due() > stalllimitms) {
@@ -146,9 +183,10 @@ void BrowserHost::pace(nanoseconds now) {
     basetime_ = now;
     based_ = true;
   }
-  // Even when behind, the thread goes back to the browser once a frame: only
-  // then does the canvas show what was put on it, and keys come in.
   const double left = due() - real;
+  if (!changing && left < idlewaitms) return;
+  // Even when behind, the thread goes back to the browser for a frame that
+  // changes the screen: only then does the canvas show what was put on it.
   emscripten_sleep(left > 0 ? static_cast<unsigned>(left) : 0);
 }
 
@@ -156,14 +194,22 @@ bool BrowserHost::key(const char* code, const char* text, keymap::Modifiers modi
   if (ended_ || machine_ == nullptr) return false;
   const keymap::Press press = keymap::keydown(keymap::domkey(code), modifiers);
   Keyboard& keyboard = machine_->keyboard;
+  const double now = emscripten_get_now();
   switch (press.action) {
-    case keymap::Action::keystroke: keyboard.press(press.key); return true;
+    case keymap::Action::keystroke:
+      keyboard.press(press.key);
+      lastinput_ = now;
+      return true;
     case keymap::Action::text:
       // A key whose text is not one character (a dead key, an IME's) types nothing yet.
       if (text[0] == '\0') return false;
       keyboard.press({keymap::textbyte(text), press.key.scan});
+      lastinput_ = now;
       return true;
-    case keymap::Action::brk: keyboard.pressbreak(); return true;
+    case keymap::Action::brk:
+      keyboard.pressbreak();
+      lastinput_ = now;
+      return true;
     case keymap::Action::fullscreen: afz_togglefullscreen(); return true;
     case keymap::Action::none: return false;
   }
@@ -173,7 +219,9 @@ bool BrowserHost::key(const char* code, const char* text, keymap::Modifiers modi
 // A click or a tap stands for Enter, so that a phone can end the show.
 void BrowserHost::click() {
   constexpr Keystroke enter{13, 0x1C};
-  if (!ended_ && machine_ != nullptr) machine_->keyboard.press(enter);
+  if (ended_ || machine_ == nullptr) return;
+  lastinput_ = emscripten_get_now();
+  machine_->keyboard.press(enter);
 }
 
 void BrowserHost::showtextforever() {
@@ -205,34 +253,29 @@ void notepicture() {
   cputs(note);
 }
 
-// The page fetched its picture from beside it before the program started;
-// the machine's disk holds those bytes under the file's name.
-void placepicture(Machine& machine, const char* filename) {
-  const int size = afz_picturesize();
-  if (size < 0) return;  // none: the open finds no such file
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  afz_picturecopy(bytes.data());
-  machine.files.place(filename, hostfiles::memorysource(std::move(bytes)));
+}  // namespace
+
+void BrowserHost::linger(Machine& machine, nanoseconds, bool) {
+  // Ended in graphics (a break): the screen goes back to text, as DOS's does.
+  machine.graphics.close();
+  notepicture();
+  showtextforever();
 }
 
-}  // namespace
+bool browser::waitforbytes(double since) { return page == nullptr || page->waitforbytes(since); }
 
 void runinbrowser(int (*program)(), const char* filename, const char* label) {
   afz_setlabel(label);
   static BrowserHost host;
   static Machine machine(host);
-  static CurrentMachine current(machine);
-  placepicture(machine, filename);
+  static CurrentMachine current(machine);  // for what follows a break
+  machine.files.place(filename, browser::picturesource());
   host.attach(machine);
   page = &host;
-  try {
-    program();
-  } catch (const ProgramEnd&) {
-  }
-  // Ended in graphics (a break): the screen goes back to text, as DOS's does.
-  machine.graphics.close();
-  notepicture();
-  host.showtextforever();
+  platform::run(machine, program);
+  // A break ends the run before its host's end (aftershow): the page shows
+  // the text screen all the same.
+  host.linger(machine, -1, false);
 }
 
 }  // namespace platform

@@ -7,6 +7,10 @@
 // page's script, straight into the keyboard buffer.
 #pragma once
 
+#include <memory>
+
+#include "platform/files.h"
+
 namespace platform {
 
 // Runs `program` on a machine shown on the page's canvas, `label` being the
@@ -15,5 +19,18 @@ namespace platform {
 // showing the text screen, cursor blinking, for as long as the page lives; the
 // page then takes no more keys.
 void runinbrowser(int (*program)(), const char* filename, const char* label);
+
+namespace browser {
+// What the machine's disk answers the program's open of its picture with:
+// the page's fetch, read as its bytes arrive.
+std::unique_ptr<FileSource> picturesource();
+
+// The show waits for the picture's next bytes, since page time `since` (ms,
+// emscripten_get_now): what it painted so far is shown, and a frame of real
+// time goes to the browser. False once a key or a break has come after the
+// page said that the picture stalls (stallnoticems into the wait): the show
+// then stops waiting and goes on with the key.
+bool waitforbytes(double since);
+}  // namespace browser
 
 }  // namespace platform

@@ -4,6 +4,16 @@
 
 #include <cstdint>
 
+namespace platform::browserpage {
+
+// Where the page's fetch of the picture stands (afz_picturestate).
+enum State : int { asking = 0, arriving = 1, nofile = 2 };
+// Why the picture is missing or ended early (afz_pictureproblem); the script
+// names these numbers alike.
+enum Problem : int { whole = 0, missing = 1, refused = 2, failed = 3, cut = 4, abandoned = 5 };
+
+}  // namespace platform::browserpage
+
 extern "C" {
 // Shows the box at (x, y), w x h pixels, of a width x height RGBA screen
 // (the canvas takes that size first if it had another, and is black then;
@@ -13,9 +23,13 @@ void afz_present(const std::uint8_t* rgba, int width, int height, int x, int y, 
 void afz_settext(const char* utf8);
 void afz_setlabel(const char* utf8);
 void afz_togglefullscreen();
-// The picture file as fetched: its size (-1 when there is none) and bytes, and
-// why it is missing or cut short ("" when it is whole).
-int afz_picturesize();
-void afz_picturecopy(void* to);
+// The picture file as its bytes arrive: where the fetch stands, the next
+// bytes that came (0 when none came yet, -1 when none will come any more), and
+// why the file is missing or ended early, as a Problem and in words ("" when
+// it is whole). afz_pictureabandon stops waiting for more.
+int afz_picturestate();
+int afz_pictureread(void* to, int size);
+int afz_pictureproblem();
 void afz_picturenote(char* utf8, int size);
+void afz_pictureabandon();
 }

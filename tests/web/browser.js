@@ -23,9 +23,11 @@ if (missing.length > 0) {
 }
 const {chromium} = require('playwright-core');
 
-// The server on ROOT; resolves to {url, pid, stop}.
-function startserver(root) {
-  const child = spawn(process.execPath, [`${__dirname}/server.js`, root], {stdio: ['ignore', 'pipe', 'inherit']});
+// The server on ROOT (ELSEWHERE: where its /redirect/ answers point); resolves
+// to {url, pid, stop}.
+function startserver(root, elsewhere) {
+  const args = [`${__dirname}/server.js`, root, ...(elsewhere ? [elsewhere] : [])];
+  const child = spawn(process.execPath, args, {stdio: ['ignore', 'pipe', 'inherit']});
   return new Promise((resolve, reject) => {
     child.on('error', reject);
     child.on('exit', (code) => reject(new Error(`the server ended (${code}) before it listened`)));

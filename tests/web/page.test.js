@@ -1,14 +1,16 @@
 // The page end to end in headless Chromium, served from a subfolder on
 // 127.0.0.1 under a strict Content-Security-Policy:
 //   node page.test.js PAGEDIR AF-ZIRUD-PICTURE TEXTSCREEN.png
-// The canvas is read back and compared with what `af-zirud-picture render`
-// makes of the same picture, and with the text screen's golden image.
+// The screen (the canvas and the band's layer over it) is read back and
+// compared with what `af-zirud-picture render` makes of the same picture, and
+// with the text screen's golden image mapped onto the 640x480 screen.
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {execFileSync} = require('child_process');
 const {startserver, startbrowser} = require('./browser');
+const {check, summary, open, comparecanvas, untilmatches, waitfortext, words, pngaddress} = require('./screen');
 
 const [pagedir, tool, textscreen] = process.argv.slice(2);
 if (!pagedir || !tool || !textscreen) {
@@ -21,21 +23,12 @@ if (!pagedir || !tool || !textscreen) {
 const band = {x0: 0, y0: 457, x1: 640, y1: 470};
 const textrows = {y0: 460, y1: 468};
 const stepms = 6 * 16.6832175, steppixels = 8;
-// The cursor's cell on the text screen after the credits: row 4, column 0.
-const cursorcell = {x0: 0, y0: 64, x1: 9, y1: 80};
+// The cursor's cell on the text screen after the credits, row 4, column 0:
+// its lines 64-79 are the screen's rows 77-95 (line = row * 400 / 480), its
+// glyph dots 0-7 the columns 0-7.
+const cursorcell = {x0: 0, y0: 77, x1: 8, y1: 96};
 const darkgrey = [85, 85, 85], lightgrey = [170, 170, 170];
-
-let passed = 0, failed = 0;
-function check(name, ok, detail, run) {
-  if (ok) {
-    passed++;
-    console.log(`PASS: ${name}`);
-    return;
-  }
-  failed++;
-  console.log(`FAIL: ${name}${detail ? `: ${detail}` : ''}`);
-  if (run) for (const line of run.log) console.log(`  browser: ${line}`);
-}
+const credits = 'Artwork: Nova R [eLM]\nCoding: Zorv [Drem]\n';
 
 // A picture file: the 128-byte header, then each row as runs of `colour(y)`.
 function stripes(colour) {
@@ -59,52 +52,17 @@ function makesite() {
   for (const [picture, png] of [['af-zirud.000', 'sample.png'], ['other.000', 'other.png'], ['empty.000', 'black.png']])
     execFileSync(tool, ['render', path.join(show, picture), path.join(expected, png)]);
   fs.copyFileSync(textscreen, path.join(expected, 'textscreen.png'));
+  // The one-file page, made by the tool from the same picture as other.png.
+  execFileSync(tool, ['page', '--single', path.join(show, 'other.000'), path.join(site, 'single.html')]);
   fs.writeFileSync(path.join(site, 'frame.html'), '<!doctype html><title>frame</title><iframe src="show/" width="700" height="520"></iframe>\n');
   return site;
-}
-
-// In the page: the canvas against an image of the same size, pixel by pixel,
-// outside the rectangles `skip`.
-async function comparecanvas(frame, url, skip) {
-  return frame.evaluate(async ({url, skip}) => {
-    const canvas = document.getElementById('screen');
-    const image = new Image();
-    image.src = url;
-    await image.decode();
-    if (canvas.width !== image.width || canvas.height !== image.height)
-      return {differing: -1, first: `canvas ${canvas.width}x${canvas.height}, image ${image.width}x${image.height}`};
-    const reference = new OffscreenCanvas(image.width, image.height).getContext('2d');
-    reference.drawImage(image, 0, 0);
-    const want = reference.getImageData(0, 0, image.width, image.height).data;
-    const got = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let differing = 0, first = '';
-    for (let y = 0; y < canvas.height; y++) {
-      for (let x = 0; x < canvas.width; x++) {
-        if (skip.some((r) => x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1)) continue;
-        const i = (y * canvas.width + x) * 4;
-        if (got[i] === want[i] && got[i + 1] === want[i + 1] && got[i + 2] === want[i + 2]) continue;
-        if (differing++ === 0) first = `(${x}, ${y}) is ${got.slice(i, i + 3)} instead of ${want.slice(i, i + 3)}`;
-      }
-    }
-    return {differing, first};
-  }, {url, skip});
-}
-
-// Compares until the canvas matches or `seconds` have passed; the last result.
-async function untilmatches(frame, url, skip, seconds) {
-  const end = Date.now() + seconds * 1000;
-  for (;;) {
-    const result = await comparecanvas(frame, url, skip);
-    if (result.differing === 0 || Date.now() > end) return result;
-    await new Promise((r) => setTimeout(r, 100));
-  }
 }
 
 // In the page: the dedication's glyph rows, with the page's time.
 function readband(page) {
   return page.evaluate(({x0, y0, x1, y1}) => {
-    const data = document.getElementById('screen').getContext('2d').getImageData(x0, y0, x1 - x0, y1 - y0);
-    return {at: performance.now(), width: data.width, height: data.height, pixels: Array.from(data.data)};
+    const pixels = window.afzscreen(x0, y0, x1 - x0, y1 - y0);
+    return {at: performance.now(), width: x1 - x0, height: y1 - y0, pixels: Array.from(pixels)};
   }, {x0: band.x0, y0: textrows.y0, x1: band.x1, y1: textrows.y1});
 }
 
@@ -131,18 +89,35 @@ function movedby(earlier, later, dx) {
 // stage is over then.
 function dedicationshown(page) {
   return page.waitForFunction(({y0, y1}) => {
-    const d = document.getElementById('screen').getContext('2d').getImageData(0, y0, 640, y1 - y0).data;
+    const d = window.afzscreen(0, y0, 640, y1 - y0);
     for (let i = 0; i < d.length; i += 4) if (d[i] === 255 && d[i + 1] === 255 && d[i + 2] === 255) return true;
     return false;
   }, textrows, {timeout: 10000}).then(() => true, () => false);
 }
 
-function waitfortext(page, seconds) {
-  return page.waitForFunction(() => document.getElementById('screen').width === 720, null, {timeout: seconds * 1000})
-      .then(() => true, () => false);
-}
+// Where the screen is on the page, in CSS pixels.
+const screenbox = (page) => page.evaluate(() => {
+  const r = document.getElementById('screen').getBoundingClientRect();
+  return [r.left, r.top, r.width, r.height].join(',');
+});
 
-const words = (page) => page.evaluate(() => document.getElementById('words').textContent);
+// Lines as the 80-column text screen shows them, wrapped at its edge: compared
+// without the spaces a wrap may take.
+const unwrapped = (lines) => lines.join('').replace(/\s+/g, '');
+
+// True when the screen's lines hold `wanted`, in that order, and nothing
+// when nothing is wanted.
+function inorder(lines, wanted) {
+  const text = unwrapped(lines);
+  if (wanted.length === 0) return text === '';
+  let at = 0;
+  for (const want of wanted) {
+    const found = text.indexOf(unwrapped([want]), at);
+    if (found < 0) return false;
+    at = found + unwrapped([want]).length;
+  }
+  return true;
+}
 
 // Whether the page stopped the browser's own action for the next key press.
 async function pressprevented(page, key) {
@@ -152,25 +127,6 @@ async function pressprevented(page, key) {
   });
   await page.keyboard.press(key);
   return page.evaluate(() => window.afzprevented);
-}
-
-// A page of its own, logging what the browser says and every request it makes.
-async function open(browser, url, before) {
-  const page = await browser.newPage({viewport: {width: 1280, height: 1024}});
-  const run = {page, log: [], requests: [], errors: 0};
-  page.on('console', (m) => run.log.push(`console.${m.type()}: ${m.text()}`));
-  page.on('pageerror', (e) => {
-    run.errors++;
-    run.log.push(`page error: ${e.message}`);
-  });
-  page.on('request', (r) => run.requests.push(r.url()));
-  if (before) await page.addInitScript(before);
-  await page.addInitScript(() => document.addEventListener('securitypolicyviolation', (e) => {
-    console.error(`policy violation: ${e.violatedDirective} ${e.blockedURI}`);
-    throw new Error('policy violation');
-  }));
-  await page.goto(url);
-  return run;
 }
 
 async function cases(browser, base) {
@@ -196,8 +152,12 @@ async function cases(browser, base) {
           x1 >= 0 && x2 >= 0 && Number.isInteger(steps) && Math.abs(steps - due) <= 1 && movedby(first, second, x1 - x2),
           `text from x=${x1} to x=${x2} (${steps} steps) in ${(second.at - first.at).toFixed(1)} ms (${due.toFixed(2)} steps due)`, run);
 
+    const graphicsbox = await screenbox(page);
     check('space is kept from scrolling the page', await pressprevented(page, 'Space') === true, '', run);
     const text = await waitfortext(page, 5);
+    const textbox = await screenbox(page);
+    check('the text screen stands in the picture\'s place at its size', text && textbox === graphicsbox,
+          `graphics at ${graphicsbox}, text at ${textbox}`, run);
     const screen = text ? await comparecanvas(page, `${expected}/textscreen.png`, [cursorcell]) : {differing: -1, first: 'no text screen'};
     check('a key press ends graphics and the text screen shows the credits in dark grey', screen.differing === 0,
           `${screen.differing} pixels differ, first ${screen.first}`, run);
@@ -206,7 +166,7 @@ async function cases(browser, base) {
     const phases = new Set();
     for (let i = 0; i < 12; i++) {
       phases.add(await page.evaluate(({x0, y0, x1, y1}) => {
-        const d = document.getElementById('screen').getContext('2d').getImageData(x0, y0, x1 - x0, y1 - y0).data;
+        const d = window.afzscreen(x0, y0, x1 - x0, y1 - y0);
         return d.some((v, i) => i % 4 === 0 && v !== 0);
       }, cursorcell));
       await page.waitForTimeout(50);
@@ -222,16 +182,22 @@ async function cases(browser, base) {
 
   // Pictures by name: the run shows the picture (or black), a click ends it,
   // and the text screen says why a picture is missing.
+  const denied = 'cannot open the picture file "af-zirud.000": Permission denied';
   const named = [
-    {name: 'other.000', png: 'other.png', says: ''},
-    {name: 'missing.000', png: 'black.png', says: 'missing.000: HTTP 404 Not Found'},
-    {name: '//example.com/af-zirud.000', png: 'black.png', says: 'Picture "//example.com/af-zirud.000" refused'},
-    {name: 'https://example.com/af-zirud.000', png: 'black.png', says: 'Picture "https://example.com/af-zirud.000" refused'},
-    {name: '/\\example.com/af-zirud.000', png: 'black.png', says: 'refused'},
+    {name: 'other.000', png: 'other.png', says: '', line: ''},
+    {name: 'missing.000', png: 'black.png', says: 'missing.000: HTTP 404 Not Found',
+     line: 'cannot open the picture file "af-zirud.000": No such file or directory'},
+    {name: '//example.com/af-zirud.000', png: 'black.png', says: 'Picture "//example.com/af-zirud.000" refused',
+     line: 'cannot open the picture file "af-zirud.000": Permission denied'},
+    // A name on this site that redirects to another, which lets any site read it.
+    {name: '/redirect/show/other.000', png: 'black.png', says: '/redirect/show/other.000: not fetched',
+     line: 'cannot open the picture file "af-zirud.000": I/O error'},
+    {name: 'https://example.com/af-zirud.000', png: 'black.png', says: 'Picture "https://example.com/af-zirud.000" refused', line: denied},
+    {name: '/\\example.com/af-zirud.000', png: 'black.png', says: 'refused', line: denied},
     // A scheme or a host of its own is refused even where it names this site.
-    {name: `${show}other.000`, png: 'black.png', says: 'refused'},
-    {name: `${show.replace(/^http:/, '')}other.000`, png: 'black.png', says: 'refused'},
-    {name: 'huge.000', png: 'black.png', says: 'huge.000: larger than 4 MiB, read up to there only'},
+    {name: `${show}other.000`, png: 'black.png', says: 'refused', line: denied},
+    {name: `${show.replace(/^http:/, '')}other.000`, png: 'black.png', says: 'refused', line: denied},
+    {name: 'huge.000', png: 'black.png', says: 'huge.000: larger than 4 MiB, read up to there only', line: ''},
   ];
   for (const c of named) {
     const run = await open(browser, `${show}?picture=${encodeURIComponent(c.name)}`);
@@ -245,20 +211,22 @@ async function cases(browser, base) {
     const said = await words(page);
     // The credits' rows, then whatever was said about the picture.
     const [artwork, coding, ...after] = said.split('\n').filter((line) => line !== '');
+    // Each line true: the show's own line (when the file is missing) above the page's reason.
+    const lines = [c.line, c.says].filter((line) => line);
     const ok = text && artwork === 'Artwork: Nova R [eLM]' && coding === 'Coding: Zorv [Drem]' &&
-        (c.says ? after.some((line) => line.includes(c.says)) : after.length === 0);
-    check(`?picture=${c.name}: a click ends the show${c.says ? `, and "${c.says}" stands under the credits` : ''}`, ok,
+        inorder(after, lines);
+    check(`?picture=${c.name}: a click ends the show${c.says ? `, and ${JSON.stringify(lines)} stand under the credits` : ''}`, ok,
           JSON.stringify(said), run);
     if (c.says) {
       const grey = await page.evaluate(({lightgrey}) => {
-        const d = document.getElementById('screen').getContext('2d').getImageData(0, 64, 720, 48).data;
+        const d = window.afzscreen(0, 77, 640, 58);
         for (let i = 0; i < d.length; i += 4) if (d[i] === lightgrey[0] && d[i + 1] === lightgrey[1] && d[i + 2] === lightgrey[2]) return true;
         return false;
       }, {lightgrey});
       check(`?picture=${c.name}: the reason is drawn in light grey under the credits`, grey, '', run);
     }
-    check(`?picture=${c.name}: nothing is fetched from elsewhere`, run.requests.every((u) => u.startsWith(base + '/')),
-          run.requests.join(' '), run);
+    check(`?picture=${c.name}: nothing is read from elsewhere`, run.responses.every((u) => u.startsWith(base + '/')),
+          run.responses.join(' '), run);
     await page.close();
   }
 
@@ -309,21 +277,113 @@ async function cases(browser, base) {
   }
 }
 
+// A picture that stops coming: what came paints, the page says it waits, and
+// a key or a tap ends the wait and the show, each line under the credits true.
+async function stallcases(browser, base) {
+  const show = `${base}/show/`, expected = `${base}/expected`;
+  const stalls = [
+    {name: '/stall/show/other.000', says: 'Waiting for the rest of the picture: 5 KiB came',
+     lines: ['cannot read the picture file "af-zirud.000": Interrupted system call',
+             '/stall/show/other.000: nothing more came after 5 KiB; a key ended the wait'],
+     // The first half of the file holds rows 0-236 (22 bytes a row after the header).
+     painted: {png: 'other.png', skip: [{x0: 0, y0: 236, x1: 640, y1: 480}]}, end: (page) => page.keyboard.press('Space')},
+    {name: '/silent/show/other.000', says: 'Waiting for the picture "/silent/show/other.000": no answer for',
+     lines: ['cannot open the picture file "af-zirud.000": Interrupted system call',
+             '/silent/show/other.000: the site did not answer; a key ended the wait'],
+     painted: {png: 'black.png', skip: []}, end: (page) => page.click('#screen')},
+  ];
+  for (const c of stalls) {
+    const run = await open(browser, `${show}?picture=${encodeURIComponent(c.name)}`);
+    const {page} = run;
+    const painted = await untilmatches(page, `${expected}/${c.painted.png}`, c.painted.skip, 10);
+    check(`${c.name}: what came is painted`, painted.differing === 0,
+          `${painted.differing} pixels differ, first ${painted.first}`, run);
+    const status = () => page.evaluate(() => {
+      const s = document.getElementById('status');
+      return s.hidden ? '' : s.textContent;
+    });
+    await page.waitForFunction(() => !document.getElementById('status').hidden, null, {timeout: 6000}).catch(() => {});
+    const said = await status();
+    check(`${c.name}: the page says it waits, and what ends the wait`,
+          said.startsWith(c.says) && said.endsWith('A key or a tap goes on without it.'), JSON.stringify(said), run);
+    await c.end(page);
+    const text = await waitfortext(page, 5);
+    const [artwork, coding, ...after] = (await words(page)).split('\n').filter((line) => line !== '');
+    check(`${c.name}: a key ends the wait and the show, and says so under the credits`,
+          text && artwork === 'Artwork: Nova R [eLM]' && coding === 'Coding: Zorv [Drem]' &&
+          inorder(after, c.lines),
+          JSON.stringify(after), run);
+    check(`${c.name}: the waiting line is gone`, await status() === '', '', run);
+    await page.close();
+  }
+}
+
+// A key pressed while a picture still comes, in parts, is the show's, as a
+// key pressed while DOS reads a file: the picture is read to its end, and the
+// key then ends the show.
+async function slowcase(browser, base) {
+  const run = await open(browser, `${base}/show/?picture=${encodeURIComponent('/slow/show/af-zirud.000')}`);
+  const {page} = run;
+  await page.waitForFunction(() => window.afzscreen(0, 0, 640, 1).some((v, i) => i % 4 !== 3 && v !== 0), null,
+                             {timeout: 10000}).catch(() => {});
+  await page.keyboard.press('Space');
+  const text = await waitfortext(page, 10);
+  const said = await words(page);
+  check('a key while the picture still comes waits for its end, then ends the show', text && said === credits,
+        JSON.stringify(said), run);
+  await page.close();
+}
+
+// Pages opened from disk, as a double click opens a downloaded file.
+async function diskcases(browser, site) {
+  {
+    const run = await open(browser, `file://${site}/show/index.html`);
+    const said = await run.page.evaluate(() => {
+      const m = document.getElementById('message');
+      return m.hidden || !document.getElementById('tube').hidden ? '' : m.textContent;
+    });
+    check('the folder page opened from disk says, in the page, what to do',
+          said.includes('has to come from a web server') && said.includes('python3 -m http.server') &&
+          said.includes('af-zirud-picture page --single'), JSON.stringify(said), run);
+    await run.page.close();
+  }
+  {
+    const run = await open(browser, `file://${site}/single.html`);
+    const {page} = run;
+    const painted = await untilmatches(page, pngaddress(path.join(site, 'expected', 'other.png')), [band], 10);
+    check('the one-file page opened from disk shows its picture, pixel for pixel', painted.differing === 0,
+          `${painted.differing} pixels differ, first ${painted.first}`, run);
+    await dedicationshown(page);
+    await page.keyboard.press('Enter');
+    const text = await waitfortext(page, 5);
+    check('the one-file page ends on the credits at a key', text && await words(page) === 'Artwork: Nova R [eLM]\nCoding: Zorv [Drem]\n',
+          JSON.stringify(await words(page)), run);
+    check('the one-file page reads nothing but itself', run.requests.every((u) => u === `file://${site}/single.html`),
+          run.requests.join(' '), run);
+    check('the one-file page runs without a script error', run.errors === 0, `${run.errors} errors`, run);
+    await page.close();
+  }
+}
+
 (async () => {
   const site = makesite();
-  let server = null, browser = null;
+  let server = null, elsewhere = null, browser = null;
   try {
-    server = await startserver(site);
+    elsewhere = await startserver(site);
+    server = await startserver(site, elsewhere.url);
     browser = await startbrowser();
     await cases(browser.browser, server.url);
+    await stallcases(browser.browser, server.url);
+    await slowcase(browser.browser, server.url);
+    await diskcases(browser.browser, site);
   } catch (error) {
     check('the test ran to its end', false, error.stack);
   } finally {
     if (browser) await browser.stop();
     if (server) server.stop();
+    if (elsewhere) elsewhere.stop();
     fs.rmSync(site, {recursive: true, force: true});
   }
-  console.log(`web: ${passed} passed, ${failed} failed`);
   // Nothing left running may hold the run open once the verdict is out.
-  process.exit(failed === 0 ? 0 : 1);
+  process.exit(summary('web') ? 0 : 1);
 })();
