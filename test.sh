@@ -30,7 +30,8 @@ ensure_packages firefox-esr
 echo "== The Windows program under Wine"
 ensure_packages wine wine64 xvfb xauth xdotool imagemagick bc
 "$here/windows.sh" "$here/build-windows/out" >/dev/null
-"$here/tests/windows/wine.sh" "$here/build-windows/out" "$here/build/tools/af-zirud-picture" "$here/samples/af-zirud.000"
+"$here/tests/windows/wine.sh" "$here/build-windows/out" "$here/build/tools/af-zirud-picture" "$here/samples/af-zirud.000" \
+  "$here/build/tests/closewindow"
 
 echo "== Fuzzing the picture decoder"
 "$here/scripts/fuzz.sh" 60

@@ -11,7 +11,9 @@ out="$(mkdir -p "${1:-$build/out}" && cd "${1:-$build/out}" && pwd)"
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCMAKE_TOOLCHAIN_FILE="$here/packaging/windows/mingw-w64.cmake" -DAFZ_TESTS=OFF -DAFZ_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)"
+# At most 8 jobs: the machine may be shared.
+jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
+cmake --build "$build" -j"$jobs"
 x86_64-w64-mingw32-strip -o "$out/af-zirud.exe" "$build/show/af-zirud.exe"
 x86_64-w64-mingw32-strip -o "$out/af-zirud-frametimes.exe" "$build/tests/windows/af-zirud-frametimes.exe"
 

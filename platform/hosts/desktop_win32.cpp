@@ -3,13 +3,14 @@
 // started from; with none (started from Explorer) its text screen stays in
 // the window until dismissed.
 #include "platform/hosts/desktop.h"
+#include "platform/hosts/hostfiles.h"
 #include "platform/hosts/win32host.h"
 #include "platform/hosts/win32signals.h"
 #include "platform/machine.h"
 
 namespace platform {
 
-int runondesktop(int (*program)(), PresentObserver observer) {
+int runondesktop(int (*program)(), const std::vector<std::string>& files, PresentObserver observer) {
   const bool fromconsole = win32::attachparentconsole();
   win32::signals::install();
   win32::ConsoleOutput terminal;
@@ -18,15 +19,8 @@ int runondesktop(int (*program)(), PresentObserver observer) {
     Win32Host host(terminal, !fromconsole);
     host.onpresent(std::move(observer));
     Machine machine(host);
-    CurrentMachine current(machine);
-    try {
-      status = program();
-      // What the run wrote is out before the screen waits for its reader.
-      terminal.finish();
-      host.showtextuntildismissed(machine);
-    } catch (const ProgramEnd& end) {
-      status = end.status;
-    }
+    for (const std::string& name : files) machine.files.place(name, hostfiles::pathsource(name));
+    status = run(machine, program);
   }
   terminal.finish();
   win32::signals::finished();

@@ -15,6 +15,8 @@ namespace platform::hostfiles {
 // Opens a file for buffered binary reading, or returns null with errno set.
 // Unlike a plain fopen it never waits: a named pipe with no writer opens at
 // once and reads as an empty file, instead of holding the program in open().
+// (hostfiles.cpp on POSIX systems; win32files.cpp on Windows, where paths are
+// UTF-8 and no open waits, and where nothing reads a file from memory.)
 std::FILE* openforreading(const char* path);
 
 // The file at `path`, opened afresh at each open of the name it is placed at.

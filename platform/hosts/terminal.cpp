@@ -56,10 +56,8 @@ void TerminalSink::moveto(int row, int column) {
 
 void TerminalSink::put(int row, int column, char c, std::uint8_t attribute) {
   if (!terminal_) {
-    if (row != pendingrow_) emitrow();
-    pendingrow_ = row;
-    if (static_cast<int>(pending_.size()) <= column) pending_.resize(column + 1, ' ');
-    pending_[column] = c;
+    lines_.put(row, column, c, out_);
+    if (!out_.empty()) send();
     return;
   }
   moveto(row, column);
@@ -73,10 +71,7 @@ void TerminalSink::put(int row, int column, char c, std::uint8_t attribute) {
 }
 
 void TerminalSink::scrolled(std::uint8_t fill) {
-  if (!terminal_) {
-    if (pendingrow_ >= 0) --pendingrow_;
-    return;
-  }
+  if (!terminal_) return lines_.scrolled();
   // A line feed on the bottom row scrolls the terminal, and the new row takes
   // the background of the attribute in effect.
   moveto(rows_ - 1, 0);
@@ -91,21 +86,13 @@ void TerminalSink::cursor(int row, int column) {
   send();
 }
 
-void TerminalSink::emitrow() {
-  if (pendingrow_ < 0) return;
-  out_ += pending_ + "\n";
-  pending_.clear();
-  pendingrow_ = -1;
-  send();
-}
-
 void TerminalSink::finish() {
   if (finished_) return;
   finished_ = true;
   if (terminal_)
     out_ += "\x1b[0m\x1b[?25h";
   else
-    emitrow();
+    lines_.flush(out_);
   send();
 }
 
@@ -114,8 +101,9 @@ void TerminalSink::message(const char* text) {
     out_ += "\x1b[0m";
     // The message moves the terminal's cursor on.
     row_ = column_ = attribute_ = -1;
+  } else {
+    lines_.flush(out_);
   }
-  emitrow();
   send();
   writeall(errorfd_, text, std::strlen(text));
 }

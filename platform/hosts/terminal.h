@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/hosts/textlines.h"
 
 namespace platform {
 
@@ -41,7 +42,6 @@ class TerminalSink final : public ConsoleSink {
   static std::string sgr(std::uint8_t attribute);
 
  private:
-  void emitrow();
   void moveto(int row, int column);
   void send();
 
@@ -52,9 +52,8 @@ class TerminalSink final : public ConsoleSink {
   std::string out_;
   // Terminal: where its cursor is and which attribute it writes in (-1: unknown).
   int row_ = -1, column_ = -1, attribute_ = -1;
-  // Pipe: the row being written, up to its last written column.
-  int pendingrow_ = -1;
-  std::string pending_;
+  // Pipe: the rows as lines.
+  TextLines lines_{"\n"};
 };
 
 }  // namespace platform

@@ -4,7 +4,6 @@
 namespace platform::win32 {
 namespace {
 constexpr WORD pcattributebits = 0x7F;  // all but blink
-const char newline[] = "\r\n";
 
 bool isconsolehandle(HANDLE handle) {
   DWORD mode;
@@ -137,11 +136,8 @@ void ConsoleOutput::cleared() {
 void ConsoleOutput::put(int row, int column, char c, std::uint8_t attribute) {
   if (!console_) {
     if (out_ == nullptr) return;
-    if (row != pendingrow_) emitrow();
-    pendingrow_ = row;
-    if (static_cast<int>(pending_.size()) <= column) pending_.resize(static_cast<std::size_t>(column) + 1, ' ');
-    pending_[static_cast<std::size_t>(column)] = c;
-    return;
+    lines_.put(row, column, c, text_);
+    return send();
   }
   const wchar_t character = static_cast<unsigned char>(c);  // the show writes ASCII; Latin-1 beyond
   const WORD attributes = attribute & pcattributebits;
@@ -151,10 +147,7 @@ void ConsoleOutput::put(int row, int column, char c, std::uint8_t attribute) {
 }
 
 void ConsoleOutput::scrolled(std::uint8_t fill) {
-  if (!console_) {
-    if (pendingrow_ >= 0) --pendingrow_;
-    return;
-  }
+  if (!console_) return lines_.scrolled();
   const SMALL_RECT moved = {0, static_cast<SHORT>(top_ + 1), static_cast<SHORT>(width_ - 1),
                             static_cast<SHORT>(top_ + rows_ - 1)};
   CHAR_INFO blank;
@@ -167,26 +160,30 @@ void ConsoleOutput::cursor(int row, int column) {
   if (console_) SetConsoleCursorPosition(out_, at(row, column));
 }
 
-void ConsoleOutput::emitrow() {
-  if (pendingrow_ < 0) return;
-  pending_ += newline;
-  writeall(out_, pending_.data(), pending_.size());
-  pending_.clear();
-  pendingrow_ = -1;
+void ConsoleOutput::send() {
+  if (text_.empty()) return;
+  writeall(out_, text_.data(), text_.size());
+  text_.clear();
 }
 
 void ConsoleOutput::finish() {
   if (finished_) return;
   finished_ = true;
-  if (console_)
+  if (console_) {
     SetConsoleTextAttribute(out_, startattributes_);
-  else if (out_ != nullptr)
-    emitrow();
+  } else if (out_ != nullptr) {
+    lines_.flush(text_);
+    send();
+  }
 }
 
 void ConsoleOutput::message(const char* text) {
-  if (console_) SetConsoleTextAttribute(out_, startattributes_);  // not in the credits' colour
-  else if (out_ != nullptr) emitrow();
+  if (console_) {
+    SetConsoleTextAttribute(out_, startattributes_);  // not in the credits' colour
+  } else if (out_ != nullptr) {
+    lines_.flush(text_);
+    send();
+  }
   writeerror(text);
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/hosts/textlines.h"
 
 namespace platform::win32 {
 
@@ -50,7 +51,7 @@ class ConsoleOutput final : public ConsoleSink {
 
  private:
   COORD at(int row, int column) const;
-  void emitrow();
+  void send();
 
   HANDLE out_ = nullptr;
   bool console_ = false;
@@ -59,8 +60,9 @@ class ConsoleOutput final : public ConsoleSink {
   int rows_ = text::defaultrows;
   SHORT top_ = 0, width_ = text::columns;  // the console window's first row and width
   WORD startattributes_ = text::lightgreyonblack;
-  int pendingrow_ = -1;
-  std::string pending_;
+  // A file or a pipe: the rows as lines, and what is to be written of them.
+  TextLines lines_{"\r\n"};
+  std::string text_;
 };
 
 }  // namespace platform::win32

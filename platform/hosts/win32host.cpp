@@ -3,6 +3,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/hosts/palette.h"
 #include "platform/hosts/win32screenshot.h"
 #include "platform/hosts/win32signals.h"
 #include "platform/machine.h"
@@ -10,20 +11,23 @@
 
 namespace platform {
 namespace {
-// Longer behind than this (a suspended machine, a window dragged: Windows
-// holds the program in its own loop meanwhile) and the host takes up time
-// from now instead of rushing through the frames it missed.
-constexpr auto stalllimit = std::chrono::milliseconds(100);
+// A 32-bit DIB's pixel: blue, green, red, unused, from the lowest byte up.
+std::uint32_t dibpixel(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
+}
 }  // namespace
 
+Win32Host::Win32Host(win32::ConsoleOutput& terminal, bool textinwindow)
+    : terminal_(terminal), textinwindow_(textinwindow), colours_(palette::pixels(dibpixel)) {}
+
 bool Win32Host::opendisplay(std::string& why) {
-  based_ = false;
+  pacer_.restart();
   repaint_ = true;
   if (window_.isopen()) {  // graphics again, in the window the text screen is in
     showingtext_ = false;
     return true;
   }
-  if (window_.open(why)) return true;
+  if (window_.open([this] { redraw(); }, why)) return true;
   checksignal();
   return false;
 }
@@ -90,36 +94,55 @@ nanoseconds Win32Host::textelapsed() const {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(steadyclock::now() - textsince_).count();
 }
 
-void Win32Host::presenttext(const Console& console) {
-  const textscreen::Screen::Lines lines = textscreen_.update(console, textelapsed());
-  if (lines.empty() && !repaint_) return;
-  window_.showtext(textscreen_.dots());
+// The window's new pixels, all drawn from what was last presented.
+void Win32Host::redraw() {
+  const Surface& window = window_.surface();
+  drawborder(colours_[0], window, window_.view());
+  if (showingtext_ && textscreen_.dots() != nullptr)
+    textscreen::drawlines(textscreen_.dots(), {0, textmode::height - 1}, colours_, window, window_.view());
+  else if (!showingtext_ && shown_ != nullptr)
+    drawrows(shown_, {0, vga::height - 1}, colours_, window, window_.view());
+}
+
+void Win32Host::finishpresent(Rect box, Shown shown) {
+  const Surface& window = window_.surface();
+  if (repaint_) box = {0, 0, window.width, window.height};
+  window_.show(box);
   repaint_ = false;
-  if (observer_) observer_(steadyclock::now(), Shown::text);
+  if (observer_) observer_(steadyclock::now(), shown);
+}
+
+void Win32Host::presentgraphics(Vga& vga) {
+  if (repaint_) vga.markallchanged();
+  const Vga::Rows rows = vga.changedrows();
+  if (rows.empty()) return;
+  shown_ = vga.scanout();
+  const Surface& window = window_.surface();
+  if (repaint_) drawborder(colours_[0], window, window_.view());
+  finishpresent(drawrows(shown_, {rows.first, rows.last}, colours_, window, window_.view()), Shown::graphics);
+}
+
+void Win32Host::presenttext(const Console& console) {
+  textscreen::Screen::Lines lines = textscreen_.update(console, textelapsed());
+  if (repaint_) lines = {0, textmode::height - 1};
+  if (lines.empty()) return;
+  const Surface& window = window_.surface();
+  if (repaint_) drawborder(colours_[0], window, window_.view());
+  const Rect box = textscreen::drawlines(textscreen_.dots(), {lines.first, lines.last}, colours_, window, window_.view());
+  finishpresent(box, Shown::text);
 }
 
 void Win32Host::present(Machine& machine) {
   if (!window_.isopen()) return;
-  if (showingtext_) return presenttext(machine.console);
-  if (repaint_) machine.vga.markallchanged();
-  const Vga::Rows rows = machine.vga.changedrows();
-  if (rows.empty()) return;
-  shown_ = machine.vga.scanout();
-  window_.showgraphics(shown_, rows.first, rows.last);
-  repaint_ = false;
-  if (observer_) observer_(steadyclock::now(), Shown::graphics);
+  if (showingtext_)
+    presenttext(machine.console);
+  else
+    presentgraphics(machine.vga);
 }
 
 // Lets real time catch up with emulated time.
 void Win32Host::pace(Machine& machine) {
-  const nanoseconds now = machine.clock.now();
-  const auto real = steadyclock::now();
-  if (!based_ || real - (basereal_ + std::chrono::nanoseconds(now - basetime_)) > stalllimit) {
-    basereal_ = real;
-    basetime_ = now;
-    based_ = true;
-  }
-  waituntil(basereal_ + std::chrono::nanoseconds(now - basetime_), machine.keyboard);
+  waituntil(pacer_.deadline(machine.clock.now()), machine.keyboard);
   checkending();
 }
 
@@ -138,7 +161,16 @@ void Win32Host::waitforkey(Machine& machine) {
   machine.clock.advanceto(nextvretrace(machine.clock.now()));
 }
 
-void Win32Host::showtextuntildismissed(Machine& machine) {
+Aftershow Win32Host::aftershow() const {
+  if (!showingtext_ || !window_.isopen()) return {};
+  return {Aftershow::Until::key};
+}
+
+// The window's one way of waiting after a run is for its reader: until a key
+// or a close, blinking (a deadline is not something a viewer's window keeps).
+void Win32Host::linger(Machine& machine, nanoseconds /*deadline*/, bool /*keyends*/) {
+  // What the run wrote is out before the screen waits for its reader.
+  terminal_.finish();
   textkey_ = false;
   while (showingtext_ && window_.isopen() && !closed_ && !textkey_) {
     presenttext(machine.console);

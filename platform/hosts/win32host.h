@@ -1,7 +1,9 @@
-// The Windows host: the machine's screen in a GDI window (win32window), its
-// keys from the window's messages, its time paced on a high-resolution
-// waitable timer (win32timer), its text on the console it was started from
-// or in standard output's file or pipe (win32console).
+// The Windows host: the machine's screen in a GDI window (win32window), drawn
+// by the presentation stage every host shares (scaler, textscreen, palette),
+// its keys from the window's messages, its time paced against the real clock
+// (Pacer) by sleeping on a high-resolution waitable timer (win32timer), its
+// text on the console it was started from or in standard output's file or
+// pipe (win32console).
 //
 // Started with no console (from Explorer), leaving graphics keeps the window
 // and shows the text screen in it, as the PC's one monitor did; after the run
@@ -12,7 +14,9 @@
 #include <cstdint>
 
 #include "platform/host.h"
+#include "platform/hosts/pacer.h"
 #include "platform/hosts/presents.h"
+#include "platform/hosts/scaler.h"
 #include "platform/hosts/textscreen.h"
 #include "platform/hosts/win32console.h"
 #include "platform/hosts/win32timer.h"
@@ -22,12 +26,14 @@ namespace platform {
 
 class Console;
 class Keyboard;
+class Vga;
 
 class Win32Host final : public Host {
  public:
   using steadyclock = std::chrono::steady_clock;
 
-  Win32Host(win32::ConsoleOutput& terminal, bool textinwindow) : terminal_(terminal), textinwindow_(textinwindow) {}
+  // With `textinwindow`, leaving graphics shows the text screen in the window.
+  Win32Host(win32::ConsoleOutput& terminal, bool textinwindow);
 
   void onpresent(PresentObserver observer) { observer_ = std::move(observer); }
 
@@ -40,15 +46,19 @@ class Win32Host final : public Host {
   int terminalrows() const override { return terminal_.rows(); }
   std::uint8_t startattribute() const override { return text::lightgreyonblack; }
 
-  // After the run: while the window shows the text screen, keeps it there,
+  // After the run, while the window shows the text screen: it stays there,
   // blinking, until a key or a close. A console event ends it with a ProgramEnd.
-  void showtextuntildismissed(Machine& machine);
+  Aftershow aftershow() const override;
+  void linger(Machine& machine, nanoseconds deadline, bool keyends) override;
 
  private:
   void takeinput(Keyboard& keyboard);
   void waituntil(steadyclock::time_point deadline, Keyboard& keyboard);
   void present(Machine& machine);
+  void presentgraphics(Vga& vga);
   void presenttext(const Console& console);
+  void finishpresent(Rect box, Shown shown);
+  void redraw();
   void pace(Machine& machine);
   void savescreen() const;
   void checksignal() const;
@@ -59,6 +69,8 @@ class Win32Host final : public Host {
   const bool textinwindow_;
   win32::Window window_;
   win32::Timer timer_;
+  Pacer pacer_;
+  const Colours colours_;  // the display's colours as the window's pixels
   PresentObserver observer_;
   const std::uint8_t* shown_ = nullptr;  // the screen last presented, held by the VGA model
   bool repaint_ = true;
@@ -68,10 +80,6 @@ class Win32Host final : public Host {
   steadyclock::time_point textsince_;
   textscreen::Screen textscreen_;
   bool textkey_ = false;
-  // Real time at which emulated time `basetime_` was (or will be) reached.
-  steadyclock::time_point basereal_;
-  nanoseconds basetime_ = 0;
-  bool based_ = false;
 };
 
 }  // namespace platform

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/vga.h"
+#include "platform/hosts/palette.h"
 
 namespace platform::win32::screenshot {
 namespace {
@@ -93,8 +93,10 @@ HRESULT encode(const std::uint8_t* indices, int width, int height, std::vector<B
   Com<IWICPalette> palette;
   if (SUCCEEDED(hr)) hr = factory->CreatePalette(palette.out());
   WICColor colours[16];
-  for (int i = 0; i < 16; ++i)
-    colours[i] = 0xFF000000u | vga::palette[i].r << 16 | vga::palette[i].g << 8 | vga::palette[i].b;
+  for (int i = 0; i < 16; ++i) {
+    const io::Rgb& c = palette::rgb()[static_cast<std::size_t>(i)];
+    colours[i] = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+  }
   if (SUCCEEDED(hr)) hr = palette->InitializeCustom(colours, 16);
   if (SUCCEEDED(hr)) hr = frame->SetPalette(palette.p);
   std::vector<BYTE> rows = packed(indices, width, height);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/hosts/keymap_win32.h"
-#include "platform/textmode.h"
 #include "platform/vga.h"
 
 namespace platform::win32 {
@@ -11,7 +10,7 @@ namespace {
 constexpr wchar_t classname[] = L"af-zirud";
 constexpr wchar_t title[] = L"af-zirud";
 constexpr DWORD windowedstyle = WS_OVERLAPPEDWINDOW;
-constexpr int pixelsperbyte = 2;
+constexpr WORD bitsperpixel = 32;
 // lParam of a key message: bit 24 an enhanced-keyboard key, bit 30 down before (auto-repeat).
 constexpr LPARAM extendedbit = 1 << 24, repeatbit = 1 << 30;
 
@@ -47,7 +46,7 @@ SIZE outersize(int width, int height) {
 }
 }  // namespace
 
-bool Window::open(std::string& why) {
+bool Window::open(Redraw redraw, std::string& why) {
   declaredpiaware();
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW wc = {};
@@ -73,16 +72,7 @@ bool Window::open(std::string& why) {
   const int x = static_cast<int>(work.left + std::max<LONG>(0, (work.right - work.left - outer.cx) / 2));
   const int y = static_cast<int>(work.top + std::max<LONG>(0, (work.bottom - work.top - outer.cy) / 2));
 
-  info_.header.biSize = sizeof info_.header;
-  info_.header.biWidth = vga::width;
-  info_.header.biPlanes = 1;
-  info_.header.biBitCount = 4;
-  info_.header.biCompression = BI_RGB;
-  info_.header.biClrUsed = 16;
-  for (int i = 0; i < 16; ++i) info_.colours[i] = {vga::palette[i].b, vga::palette[i].g, vga::palette[i].r, 0};
-  text_ = false;
-  bitmaprows_ = vga::height;
-  bits_.assign(static_cast<std::size_t>(stride()) * bitmaprows_, 0);
+  redraw_ = std::move(redraw);
   input_ = {};
 
   hwnd_ = CreateWindowExW(0, classname, title, windowedstyle, x, y, outer.cx, outer.cy, nullptr, nullptr, instance, this);
@@ -90,6 +80,7 @@ bool Window::open(std::string& why) {
     why = "cannot open a window: " + lasterror();
     return false;
   }
+  resized();
   ShowWindow(hwnd_, SW_SHOWNORMAL);
   UpdateWindow(hwnd_);
   return true;
@@ -101,87 +92,57 @@ void Window::close() {
   hwnd_ = nullptr;
   fullscreen_ = false;
   pump();  // what destroying the window sent
+  pixels_ = {};
+  surface_ = {nullptr, 0, 0, 0};
+  redraw_ = nullptr;
 }
 
-int Window::stride() const { return vga::width / pixelsperbyte; }  // 320 bytes, a whole number of DWORDs
-
-void Window::showgraphics(const std::uint8_t* indices, int first, int last) {
+void Window::show(const Rect& box) {
   if (hwnd_ == nullptr) return;
-  if (text_) {
-    text_ = false;
-    dots_.clear();
-    bitmaprows_ = vga::height;
-    bits_.assign(static_cast<std::size_t>(stride()) * bitmaprows_, 0);
-    first = 0, last = vga::height - 1;
-  }
-  for (int y = first; y <= last; ++y) {
-    const std::uint8_t* in = indices + static_cast<std::size_t>(y) * vga::width;
-    BYTE* out = bits_.data() + static_cast<std::size_t>(y) * stride();
-    for (int x = 0; x < vga::width; x += pixelsperbyte) *out++ = static_cast<BYTE>((in[x] & 0x0F) << 4 | (in[x + 1] & 0x0F));
-  }
   HDC dc = GetDC(hwnd_);
-  draw(dc, first, last - first + 1);
+  blit(dc, box);
   ReleaseDC(hwnd_, dc);
 }
 
-void Window::buildtext() {
-  const int scale = view_.scale;
-  bitmaprows_ = vga::height * scale;
-  bits_.assign(static_cast<std::size_t>(stride()) * bitmaprows_, 0);
-  for (int y = 0; y < bitmaprows_; ++y) {
-    const std::uint8_t* line = dots_.data() + static_cast<std::size_t>(textmode::lineat(y, scale)) * textmode::width;
-    BYTE* out = bits_.data() + static_cast<std::size_t>(y) * stride();
-    for (int x = 0; x < vga::width; x += pixelsperbyte)
-      *out++ = static_cast<BYTE>((line[textmode::dotat(x, 1)] & 0x0F) << 4 | (line[textmode::dotat(x + 1, 1)] & 0x0F));
-  }
-}
-
-void Window::showtext(const std::uint8_t* dots) {
-  if (hwnd_ == nullptr) return;
-  text_ = true;
-  dots_.assign(dots, dots + static_cast<std::size_t>(textmode::width) * textmode::height);
-  buildtext();
-  HDC dc = GetDC(hwnd_);
-  draw(dc, 0, bitmaprows_);
-  ReleaseDC(hwnd_, dc);
-}
-
-// Bitmap rows [firstrow, firstrow + rows) to their place in the window. The
-// header names just those rows, so that no reading of StretchDIBits' source
+// The header names just the box's rows, so that no reading of the source
 // origin (which differs for top-down bitmaps) is needed.
-void Window::draw(HDC dc, int firstrow, int rows) {
-  if (rows <= 0) return;
-  const int s = view_.scale;
-  const int rowheight = text_ ? 1 : s;  // window rows per bitmap row
-  auto header = info_;
-  header.header.biHeight = -rows;  // top-down
-  SetStretchBltMode(dc, COLORONCOLOR);
-  StretchDIBits(dc, view_.x, view_.y + firstrow * rowheight, vga::width * s, rows * rowheight, 0, 0, vga::width, rows,
-                bits_.data() + static_cast<std::size_t>(firstrow) * stride(), reinterpret_cast<BITMAPINFO*>(&header),
-                DIB_RGB_COLORS, SRCCOPY);
+void Window::blit(HDC dc, Rect box) const {
+  box.w = std::min(box.w, surface_.width - box.x);
+  box.h = std::min(box.h, surface_.height - box.y);
+  if (surface_.pixels == nullptr || box.x < 0 || box.y < 0 || box.w <= 0 || box.h <= 0) return;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = surface_.pitch;
+  info.bmiHeader.biHeight = -box.h;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = bitsperpixel;
+  info.bmiHeader.biCompression = BI_RGB;
+  const std::uint32_t* rows = surface_.pixels + static_cast<std::size_t>(box.y) * surface_.pitch;
+  SetDIBitsToDevice(dc, box.x, box.y, static_cast<DWORD>(box.w), static_cast<DWORD>(box.h), box.x, 0, 0,
+                    static_cast<UINT>(box.h), rows, &info, DIB_RGB_COLORS);
 }
 
-void Window::drawborder(HDC dc) {
-  RECT client;
-  GetClientRect(hwnd_, &client);
-  const int x1 = view_.x + vga::width * view_.scale, y1 = view_.y + vga::height * view_.scale;
-  const RECT parts[] = {
-      {0, 0, client.right, view_.y},
-      {0, y1, client.right, client.bottom},
-      {0, view_.y, view_.x, y1},
-      {x1, view_.y, client.right, y1},
-  };
-  auto* black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  for (const RECT& part : parts)
-    if (part.right > part.left && part.bottom > part.top) FillRect(dc, &part, black);
+void Window::paint() {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(hwnd_, &paint);
+  const RECT& r = paint.rcPaint;
+  blit(dc, {r.left, r.top, r.right - r.left, r.bottom - r.top});
+  EndPaint(hwnd_, &paint);
 }
 
+// New pixels for the new size, drawn at once. A minimised window keeps the
+// ones it had, as it shows none.
 void Window::resized() {
   RECT client;
   GetClientRect(hwnd_, &client);
-  const Viewport before = view_;
-  view_ = fitscreen(client.right, client.bottom);
-  if (text_ && view_.scale != before.scale) buildtext();
+  const int width = client.right, height = client.bottom;
+  if (width <= 0 || height <= 0) return;
+  if (width != surface_.width || height != surface_.height) {
+    pixels_.assign(static_cast<std::size_t>(width) * height, 0);
+    surface_ = {pixels_.data(), width, width, height};
+    view_ = fitscreen(width, height);
+    if (redraw_) redraw_();
+  }
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
@@ -267,14 +228,7 @@ LRESULT Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CLOSE: input_.closed = true; return 0;
     case WM_SIZE: resized(); return 0;
     case WM_ERASEBKGND: return 1;  // the border and the picture cover it all
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(hwnd_, &paint);
-      drawborder(dc);
-      draw(dc, 0, bitmaprows_);
-      EndPaint(hwnd_, &paint);
-      return 0;
-    }
+    case WM_PAINT: paint(); return 0;
     case WM_GETMINMAXINFO: {
       const SIZE smallest = outersize(vga::width, vga::height);
       auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);

@@ -1,15 +1,14 @@
 // The machine's screen in a window of its own, through GDI.
 //
-// The screen is kept as a 4-bit device-independent bitmap whose colour table
-// is the VGA's palette, and StretchDIBits draws it at the largest whole
-// scale that fits, centred, black around it: every pixel a sharp square, the
-// palette looked up by GDI itself. A present sends only the rows that
-// changed; a repaint the window asks for is drawn from the kept bitmap.
-//
-// The text screen takes the picture's 4:3 place as on the SDL host
-// (textmode::lineat and dotat): its 720x400 dots become a bitmap 640 wide and
-// 480 x scale tall, so that lines repeat as evenly as there, and only the
-// width is stretched.
+// The window keeps its client area's pixels in memory, 32 bits each, and the
+// host draws them through the presentation stage every host shares (the
+// scaler's largest whole scale that fits, centred, black around it; the text
+// screen in the picture's 4:3 place). A present hands GDI only the box that
+// changed (SetDIBitsToDevice, no scaling there); a repaint the window asks
+// for is sent from the kept pixels. When they are made anew (the window
+// opened, resized, full screen) the host is asked to draw them all again at
+// once, also inside the loop Windows holds the program in while the user
+// drags the window's edge.
 //
 // Keys go through the PC key table (keymap_win32); WM_SYSKEYDOWN is taken
 // here too, so that Alt and F10 never start the window menu's modal loop, which
@@ -19,6 +18,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,19 +38,23 @@ struct WindowInput {
 
 class Window {
  public:
+  // Draws the whole of the window's new pixels.
+  using Redraw = std::function<void()>;
+
   Window() = default;
   ~Window() { close(); }
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  bool open(std::string& why);
+  bool open(Redraw redraw, std::string& why);
   void close();
   bool isopen() const { return hwnd_ != nullptr; }
 
-  // Rows [first, last] of the 640x480 colour indices, kept and drawn.
-  void showgraphics(const std::uint8_t* indices, int first, int last);
-  // The text mode's 720x400 dots, kept and drawn.
-  void showtext(const std::uint8_t* dots);
+  // The client area's pixels to draw into, and the screen's place in them.
+  const Surface& surface() const { return surface_; }
+  const Viewport& view() const { return view_; }
+  // A box of the pixels to the screen.
+  void show(const Rect& box);
 
   // Dispatches the messages that have arrived; their input is then take()n.
   void pump();
@@ -62,21 +66,14 @@ class Window {
   void keydown(WPARAM vk, LPARAM flags);
   void character(WPARAM unit);
   void resized();
-  void buildtext();
-  void draw(HDC dc, int firstrow, int rows);
-  void drawborder(HDC dc);
+  void paint();
+  void blit(HDC dc, Rect box) const;
   void togglefullscreen();
-  int stride() const;
 
   HWND hwnd_ = nullptr;
-  struct {
-    BITMAPINFOHEADER header;
-    RGBQUAD colours[16];
-  } info_{};
-  std::vector<BYTE> bits_;          // top-down rows of 4-bit pixels
-  std::vector<std::uint8_t> dots_;  // the text screen's, while it is shown
-  bool text_ = false;
-  int bitmaprows_ = 0;
+  Redraw redraw_;
+  std::vector<std::uint32_t> pixels_;  // top-down rows, 0x00RRGGBB as a 32-bit DIB has them
+  Surface surface_{nullptr, 0, 0, 0};
   Viewport view_;
   bool fullscreen_ = false;
   WINDOWPLACEMENT placement_{};

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   std::vector<Present> presents;
   presents.reserve(1 << 16);
   const int status = platform::runondesktop(
-      runshow, [&](std::chrono::steady_clock::time_point when, platform::Shown shown) { presents.push_back({when, shown}); });
+      runshow, {picturename}, [&](std::chrono::steady_clock::time_point when, platform::Shown shown) { presents.push_back({when, shown}); });
   std::FILE* out = std::fopen(argv[1], "w");
   if (out == nullptr) return 3;
   for (const Present& p : presents)

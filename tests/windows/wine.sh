@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # The Windows program under Wine on Xvfb: its window, its pixels against the
 # picture tool's rendering, the dedication's steps, the credits and the exit
-# statuses, and the frame times its host measures.
-#   wine.sh OUTDIR AF-ZIRUD-PICTURE SAMPLE
-# OUTDIR holds af-zirud.exe and af-zirud-frametimes.exe (windows.sh).
+# statuses, Print Screen, full screen, a closed window, a start from a
+# console, and the frame times its host measures.
+#   wine.sh OUTDIR AF-ZIRUD-PICTURE SAMPLE CLOSEWINDOW
+# OUTDIR holds af-zirud.exe and af-zirud-frametimes.exe (windows.sh);
+# CLOSEWINDOW is the end-to-end tests' window closer (tests/e2e/closewindow).
 set -uo pipefail
 exe="$(realpath "$1")/af-zirud.exe" timed="$(realpath "$1")/af-zirud-frametimes.exe"
-tool="$(realpath "$2")" sample="$(realpath "$3")"
+tool="$(realpath "$2")" sample="$(realpath "$3")" closewindow="$(realpath "$4")"
 . "$(dirname "$0")/../lib/harness.sh"
 convert=/usr/bin/convert  # ImageMagick itself, whatever else is on PATH
 harness_init
-startxvfb
+# Large enough that full screen doubles the picture, small enough that the
+# window itself opens at scale 1.
+screenwidth=1280 screenheight=1024
+startxvfb "${screenwidth}x${screenheight}"
+# Wine links the user's Pictures (and other folders) to the home folder it
+# finds: a scratch one, so that Print Screen writes nowhere else.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+mkdir -p "$HOME"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineserver=/usr/lib/wine/wineserver
 
@@ -111,6 +120,72 @@ waitfor "$pid" 5
 check "a missing picture gives status 1 (status $status)" '[ "$status" = 1 ]'
 check "and standard error names the file and the reason" \
   'grep -qx "af-zirud: cannot open the picture file \"af-zirud.000\": No such file or directory" <(tr -d "\r" <"$work/empty/err")'
+
+# --- Print Screen, full screen and back, then the window closed mid-show.
+start "$work/show" "$exe"
+sleep 1.6
+key Print
+for _ in $(seq 100); do [ -s "$work/show/err" ] && break; sleep 0.02; done
+saved=$(find "$HOME" -name 'af-zirud-*.png' | head -n1)
+said=$(tr -d '\r' <"$work/show/err")
+"$convert" "$saved" -crop 640x456+0+0 +repage "$work/saved-top.png" 2>/dev/null
+differ=$(compare -metric AE "$work/saved-top.png" "$work/expected-top.png" null: 2>&1)
+case "$said" in 'af-zirud: screen saved to C:\users\'*'\Pictures\af-zirud-'*.png) where=Pictures ;; *) where="" ;; esac
+size=$(identify -format '%wx%h' "$saved" 2>/dev/null)
+check "Print Screen saves the picture through WIC into Pictures ($said; a $size PNG, pixels differing: $differ)" \
+  '[ -n "$saved" ] && [ -n "$where" ] && [ "$size" = 640x480 ] && [ "$differ" = 0 ]'
+geometry() { xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry/ { print $2 }'; }
+key F11
+sleep 0.6
+full=$(geometry)
+shot "$work/full.png"
+# At twice the size, centred: every second pixel of the picture's place.
+scale=$(( screenwidth / 640 < screenheight / 480 ? screenwidth / 640 : screenheight / 480 ))
+w=$(( 640 * scale )) h=$(( 480 * scale ))
+"$convert" "$work/full.png" -crop "${w}x${h}+$(( (screenwidth - w) / 2 ))+$(( (screenheight - h) / 2 ))" +repage \
+  -sample 640x480 -crop 640x456+0+0 +repage "$work/full-top.png" 2>/dev/null
+differ=$(compare -metric AE "$work/full-top.png" "$work/expected-top.png" null: 2>&1)
+border=$(colours "$work/full.png" "${screenwidth}x$(( (screenheight - h) / 2 ))+0+0")
+check "F11 covers the screen ($full) with the picture at scale $scale (pixels differing: $differ), black around it ($border)" \
+  '[ "$full" = "${screenwidth}x${screenheight}" ] && [ "$differ" = 0 ] && [ "$border" = "#000000 " ]'
+key alt+Return
+sleep 0.6
+back=$(geometry)
+check "Alt+Enter gives the window back ($back)" '[ "$back" = 640x480 ]'
+"$closewindow" "$window"
+waitfor "$pid" 5
+check "closing the window during the show gives status 130 (status $status)" '[ "$status" = 130 ]'
+
+# --- Started from a console (cmd on a terminal: Wine's console shows on
+# it): the window closes at the key and the credits go to that console in
+# dark grey. Wine's terminal console sends each cell it is given again when
+# its colour follows, so the text shows with its letters doubled.
+typescript="$work/console.txt"
+cp "$exe" "$work/show/"
+(cd "$work/show" && exec script -qfec "wine cmd /c af-zirud.exe" "$typescript" </dev/null >/dev/null 2>&1) &
+pid=$!
+track "$pid"
+window=""
+for _ in $(seq 500); do
+  window=$(xdotool search --onlyvisible --name '^af-zirud$' 2>/dev/null | head -n1)
+  [ -n "$window" ] && break
+  sleep 0.02
+done
+sleep 1
+# Wine drops the first key or two sent to a window started so (it is busy
+# giving it the focus): a key again until the window goes, three at most.
+keys=0
+for _ in 1 2 3; do
+  key a
+  keys=$((keys + 1))
+  waitfor "$pid" 1
+  [ "$status" = running ] || break
+done
+text=$(sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$typescript" | tr -d '\r' | tr -s 'A-Za-z:[] ')
+check "from a console a key ($keys sent) closes the window, ends with status 0 ($status) and the credits are on the console" \
+  '[ "$status" = 0 ] && grep -q "Artwork: Nova R \[eLM\]" <<<"$text" && grep -q "Coding: Zorv \[Drem\]" <<<"$text"'
+check "in dark grey (bright black, SGR 90)" 'grep -q $'"'"'\x1b\[90m'"'"' "$typescript"'
+rm -f "$work/show/af-zirud.exe"
 
 # --- The frame times as the host measures them: the picture's presents a
 # frame apart, the dedication's a step (six frames) apart.
