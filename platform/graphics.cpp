@@ -32,7 +32,11 @@ void Graphics::init(int* driver, int* mode, const char* /*path*/) {
   if (*mode != bgi::vgahi) return fail(bgi::grinvalidmode);
   std::string why;
   if (!host_.opendisplay(why)) {
-    std::fprintf(stderr, "af-zirud: no graphics display: %s\n", why.c_str());
+    // Written piece by piece: printf would bring its formatter, floating
+    // point and all, into every build of the model, the page's included.
+    std::fputs("af-zirud: no graphics display: ", stderr);
+    std::fputs(why.c_str(), stderr);
+    std::fputc('\n', stderr);
     return fail(bgi::grnotdetected);
   }
   vga_.setmode12h();

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -10,6 +11,9 @@
 #include <vector>
 
 #include "platform/conio.h"
+#include "platform/hosts/changedbox.h"
+#include "platform/hosts/pacer.h"
+#include "platform/hosts/palette.h"
 #include "platform/hosts/browserpage.h"
 #include "platform/hosts/keymap.h"
 #include "platform/machine.h"
@@ -18,10 +22,6 @@
 namespace platform {
 namespace {
 
-// Longer behind than this (a hidden tab, whose timers the browser slows to
-// one a second) and the host takes up time from now instead of rushing
-// through the frames it missed.
-constexpr double stalllimitms = 100;
 // Run ahead of real time by at most this much (six frames of 59.94 Hz, a step
 // of the dedication), so that a key is taken no later than this.
 constexpr double idlewaitms = 100;
@@ -36,12 +36,10 @@ constexpr double stallnoticems = 2000;
 // KeyboardEvent.code names are short ASCII, a key's text one character.
 constexpr int keyfield = 32;
 
-using Rgba = std::array<std::uint8_t, 4>;
-
-std::array<Rgba, 16> rgbapalette() {
-  std::array<Rgba, 16> rgba{};
-  for (int i = 0; i < 16; ++i) rgba[i] = {vga::palette[i].r, vga::palette[i].g, vga::palette[i].b, 0xFF};
-  return rgba;
+// The canvas's pixels: R, G, B and A bytes in memory order (WebAssembly is
+// little-endian), as ImageData holds them.
+std::uint32_t canvaspixel(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return 0xFF000000u | static_cast<std::uint32_t>(b) << 16 | static_cast<std::uint32_t>(g) << 8 | r;
 }
 
 class BrowserHost final : public Host {
@@ -50,7 +48,7 @@ class BrowserHost final : public Host {
 
   bool opendisplay(std::string&) override {
     graphics_ = true;
-    based_ = false;
+    pacer_.restart();
     return true;
   }
   void closedisplay() override {
@@ -93,55 +91,38 @@ class BrowserHost final : public Host {
   [[noreturn]] void showtextforever();
   void present(Machine& machine);
   void presenttext(const Console& console);
-  void show(const std::uint8_t* indices, int width, int height, int firstrow, int lastrow);
+  void show(const std::uint8_t* indices, Span rows);
   void pace(nanoseconds now, bool changing);
 
   Machine* machine_ = nullptr;
   ConsoleSink sink_;
-  const std::array<Rgba, 16> palette_ = rgbapalette();
-  std::vector<Rgba> rgba_ = std::vector<Rgba>(vga::width * vga::height);
-  // What the canvas shows (width x height indices), the text screen's dots as
-  // drawn next, and those on the 640x480 screen.
+  const Colours colours_ = palette::pixels(canvaspixel);
+  std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(vga::width * vga::height);
+  Pacer pacer_;
+  // What the canvas shows (640x480 indices), the text screen's dots as drawn
+  // next, and those on the 640x480 screen.
   std::vector<std::uint8_t> shown_, textdots_, textnext_;
-  int shownwidth_ = 0;
-  bool graphics_ = false, ended_ = false, based_ = false;
+  bool graphics_ = false, ended_ = false;
   double lastinput_ = -1;               // page time (ms) of the last key, click or break
   double textsince_ = 0;                // page time (ms) at which the text mode was set
-  double basereal_ = 0;                 // page time (ms) at which emulated time basetime_ is due
-  nanoseconds basetime_ = 0;
 };
 
-// Only the box of pixels that differ from what the canvas shows is sent, and
-// nothing when none do: the model's changed rows hold more than what changed
-// (the dedication's band is cleared and redrawn, mostly with the same pixels;
-// a text screen is drawn whole for a cursor blink of one cell).
-void BrowserHost::show(const std::uint8_t* indices, int width, int height, int firstrow, int lastrow) {
-  const auto size = static_cast<std::size_t>(width * height);
-  const bool resized = shownwidth_ != width || shown_.size() != size;
-  if (resized) {
-    shown_.assign(size, 0);  // a canvas given a new size is black
-    shownwidth_ = width;
-  }
-  int left = width, right = -1, top = -1, bottom = -1;
-  for (int y = firstrow; y <= lastrow; ++y) {
-    const std::uint8_t *now = indices + y * width, *was = shown_.data() + y * width;
-    int x0 = 0, x1 = width - 1;
-    while (x0 < width && now[x0] == was[x0]) ++x0;
-    if (x0 == width) continue;
-    while (now[x1] == was[x1]) --x1;
-    left = std::min(left, x0);
-    right = std::max(right, x1);
-    if (top < 0) top = y;
-    bottom = y;
-    std::copy(now + x0, now + x1 + 1, shown_.begin() + y * width + x0);
-  }
-  if (top < 0) {
-    if (resized) afz_present(rgba_[0].data(), width, height, 0, 0, 0, 0);
+// Only the box of pixels that differ from what the canvas shows is sent
+// (changedbox.h says why), and nothing when none do.
+void BrowserHost::show(const std::uint8_t* indices, Span rows) {
+  constexpr int width = vga::width, height = vga::height;
+  const bool first = shown_.empty();
+  if (first) shown_.assign(width * height, 0);  // a new canvas is black
+  const Rect box = changedbox(indices, shown_.data(), width, rows);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(pixels_.data());
+  if (box.w == 0) {
+    if (first) afz_present(bytes, width, height, 0, 0, 0, 0);
     return;
   }
-  for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x) rgba_[y * width + x] = palette_[indices[y * width + x] & 0x0F];
-  afz_present(rgba_[0].data(), width, height, left, top, right - left + 1, bottom - top + 1);
+  copybox(indices, shown_.data(), width, box);
+  for (int y = box.y; y < box.y + box.h; ++y)
+    for (int x = box.x; x < box.x + box.w; ++x) pixels_[y * width + x] = colours_[indices[y * width + x] & 0x0F];
+  afz_present(bytes, width, height, box.x, box.y, box.w, box.h);
 }
 
 void BrowserHost::present(Machine& machine) {
@@ -149,7 +130,7 @@ void BrowserHost::present(Machine& machine) {
   Vga& vga = machine.vga;
   const Vga::Rows rows = vga.changedrows();
   if (rows.empty()) return;
-  show(vga.scanout(), vga::width, vga::height, rows.first, rows.last);
+  show(vga.scanout(), {rows.first, rows.last});
 }
 
 // The text screen takes the picture's place at its size, as on the one
@@ -160,7 +141,7 @@ void BrowserHost::presenttext(const Console& console) {
   textnext_.resize(vga::width * vga::height);
   textmode::draw(console, static_cast<nanoseconds>(elapsedms * millisecond), textdots_.data());
   textmode::at640x480(textdots_.data(), textnext_.data());
-  show(textnext_.data(), vga::width, vga::height, 0, vga::height - 1);
+  show(textnext_.data(), {0, vga::height - 1});
 }
 
 // A key is the show's, as a key pressed while DOS reads a file, until the
@@ -171,19 +152,16 @@ bool BrowserHost::waitforbytes(double since) {
   present(*machine_);
   emscripten_sleep(waitslicems);
   // Time spent waiting is no emulated time: the show goes on from now.
-  based_ = false;
+  pacer_.restart();
   return lastinput_ < since + stallnoticems;
 }
 
 void BrowserHost::pace(nanoseconds now, bool changing) {
-  const double real = emscripten_get_now();
-  const auto due = [&] { return basereal_ + static_cast<double>(now - basetime_) / millisecond; };
-  if (!based_ || real - due() > stalllimitms) {
-    basereal_ = real;
-    basetime_ = now;
-    based_ = true;
-  }
-  const double left = due() - real;
+  // Real time is the page's own clock, the one its waits are measured in.
+  using milliseconds = std::chrono::duration<double, std::milli>;
+  const auto real = Pacer::steadyclock::time_point(
+      std::chrono::duration_cast<Pacer::steadyclock::duration>(milliseconds(emscripten_get_now())));
+  const double left = milliseconds(pacer_.deadline(now, real) - real).count();
   if (!changing && left < idlewaitms) return;
   // Even when behind, the thread goes back to the browser for a frame that
   // changes the screen: only then does the canvas show what was put on it.
