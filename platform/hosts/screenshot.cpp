@@ -96,9 +96,7 @@ std::string picturesfolder() {
 
 std::string filename(std::time_t when, int press) {
   std::tm local{};
-  char stamp[32] = "";
-  if (::localtime_r(&when, &local) != nullptr) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  return std::string("af-zirud-") + stamp + (press > 1 ? "-" + std::to_string(press) : "") + ".png";
+  return filename(::localtime_r(&when, &local), press);
 }
 
 std::string save(const std::uint8_t* indices, int width, int height, std::time_t when) {

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/hosts/screenshotname.h"
+
 namespace platform::screenshot {
 
 // Where pictures go: XDG_PICTURES_DIR from the user-dirs file

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/hosts/palette.h"
+#include "platform/hosts/screenshotname.h"
 
 namespace platform::win32::screenshot {
 namespace {
@@ -134,9 +135,7 @@ std::wstring widen(const std::string& ascii) { return std::wstring(ascii.begin()
 
 std::string filename(std::time_t when, int press) {
   std::tm local{};
-  char stamp[32] = "";
-  if (localtime_s(&local, &when) == 0) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  return std::string("af-zirud-") + stamp + (press > 1 ? "-" + std::to_string(press) : "") + ".png";
+  return platform::screenshot::filename(localtime_s(&local, &when) == 0 ? &local : nullptr, press);
 }
 
 std::string save(const std::uint8_t* indices, int width, int height, std::time_t when) {
