@@ -13,19 +13,15 @@ ensure_packages "${build_packages[@]}" libx11-dev xvfb xauth xdotool imagemagick
 jobs="$(nproc)"
 
 echo "== Tests"
-cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAFZ_WEB_TESTS=ON >/dev/null
 cmake --build "$here/build" -j"$jobs"
-ctest --test-dir "$here/build" --output-on-failure -j"$jobs"
+ctest --test-dir "$here/build" --output-on-failure -j"$jobs" -LE web
 [ "${1:-}" = quick ] && exit 0
 
-echo "== The web page in headless Chromium"
-ensure_packages chromium
+echo "== The web page in headless Chromium and Debian's firefox-esr"
+ensure_packages chromium firefox-esr
 "$here/web.sh" "$here/build-web/page" >/dev/null
-node "$here/tests/web/page.test.js" "$here/build-web/page" "$here/build/tools/af-zirud-picture" \
-  "$here/tests/golden/textscreen.png"
-echo "== A page the picture tool made, in Chromium and in Debian's firefox-esr"
-ensure_packages firefox-esr
-"$here/tests/web/madepage.sh" "$here/build/tools/af-zirud-picture" "$here/samples/af-zirud.000"
+ctest --test-dir "$here/build" --output-on-failure -L web
 
 echo "== The Windows program under Wine"
 ensure_packages wine wine64 xvfb xauth xdotool imagemagick bc

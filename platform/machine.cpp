@@ -4,7 +4,7 @@
 
 namespace platform {
 namespace {
-Machine* current = nullptr;
+Machine* running = nullptr;
 }
 
 Machine::Machine(Host& h)
@@ -14,12 +14,12 @@ Machine::Machine(Host& h)
 
 Machine::~Machine() { clock.setlistener(nullptr); }
 
-CurrentMachine::CurrentMachine(Machine& machine) : previous_(current) { current = &machine; }
-CurrentMachine::~CurrentMachine() { current = previous_; }
+CurrentMachine::CurrentMachine(Machine& machine) : previous_(running) { running = &machine; }
+CurrentMachine::~CurrentMachine() { running = previous_; }
 
 Machine& currentmachine() {
-  assert(current != nullptr && "no machine is running");
-  return *current;
+  assert(running != nullptr && "no machine is running");
+  return *running;
 }
 
 namespace {

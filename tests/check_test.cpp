@@ -249,8 +249,10 @@ TEST(Check, TheCommandsStatusAndLines) {
   EXPECT_EQ(unreadable.err, "af-zirud-picture: folder: Is a directory\n");
   EXPECT_EQ(good.err + bad.err, "");
 
+  std::string why;
+  ASSERT_TRUE(testing_support::makefulldevice("full", why)) << why;
   for (const bool buffered : {false, true}) {
-    std::FILE* full = std::fopen("/dev/full", "w");
+    std::FILE* full = std::fopen("full", "w");
     ASSERT_NE(full, nullptr);
     if (!buffered) std::setvbuf(full, nullptr, _IONBF, 0);
     EXPECT_EQ(tools::check("good", full, stderr), 2) << "a verdict that cannot be written is a failure";

@@ -186,11 +186,9 @@ TEST(OutputFile, FollowsSymlinksToTheirEnd) {
   EXPECT_EQ(why, std::strerror(ELOOP));
 }
 
-// A full device of the scratch folder's own (made as root, as CI runs): a
-// test never hands the machine's own /dev to the writer, which a fault could
-// rename a file over.
 void makefulldevice(const char* name) {
-  ASSERT_EQ(::mknod(name, S_IFCHR | 0666, ::makedev(1, 7)), 0) << name << ": " << std::strerror(errno);
+  std::string why;
+  ASSERT_TRUE(testing_support::makefulldevice(name, why)) << why;
 }
 
 TEST(OutputFile, RefusesWhatCannotBeWritten) {

@@ -103,7 +103,7 @@ int makescreen(const std::string& input, const MakeOptions& options, std::vector
   if (options.font != nullptr || options.row != 0) return fail(input, "--font and --row are for text-mode art");
   tools::Image image;
   std::string warning;
-  if (!tools::loadimagefromplugin(input, image, warning, why)) return fail(input, why);
+  if (!tools::plugin::loadimage(input, image, warning, why)) return fail(input, why);
   if (!warning.empty()) std::cerr << "af-zirud-picture: " << io::printable(input) << ": warning: " << warning << "\n";
   indices = tools::topicture(image, options.dither);
   return 0;
@@ -233,7 +233,7 @@ int run(std::vector<std::string> args) {
 
 // Whatever a command wrote to standard output must have got there: a full
 // disk or a closed pipe is an error, as with the standard tools.
-bool closestandardoutput() {
+bool closeoutput() {
   std::cout.flush();
   const bool streamed = static_cast<bool>(std::cout);
   const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
@@ -243,7 +243,7 @@ bool closestandardoutput() {
 // Whether a failed command has already said that standard output failed:
 // make, render and record write OUTPUT - through writeoutput, which tells
 // of any failure of it; check leaves that to the close.
-bool toldofstandardoutput(const std::vector<std::string>& args, int status) {
+bool outputtold(const std::vector<std::string>& args, int status) {
   if (status != 2 || args.size() < 2 || args.back() != "-") return false;
   return args[0] == "make" || args[0] == "render" || args[0] == "record";
 }
@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
   const int status = run(args);
   // One failure, one line: the close fails again on what the command
   // already reported.
-  if (!closestandardoutput() && !toldofstandardoutput(args, status))
+  if (!closeoutput() && !outputtold(args, status))
     return fail("standard output", std::strerror(errno));
   return status;
 }

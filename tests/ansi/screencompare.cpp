@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/picture/png.h"
+#include "tools/read/convert.h"
 
 namespace {
 bool load(const char* path, tools::Image& image) {

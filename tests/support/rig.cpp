@@ -1,8 +1,12 @@
 #include "tests/support/rig.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <random>
 
@@ -42,6 +46,12 @@ ScratchDirectory::~ScratchDirectory() {
 void ScratchDirectory::write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
   std::ofstream out(path_ / name, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool makefulldevice(const char* name, std::string& why) {
+  if (::mknod(name, S_IFCHR | 0666, ::makedev(1, 7)) == 0) return true;
+  why = std::string(name) + ": " + std::strerror(errno);
+  return false;
 }
 
 std::vector<std::uint8_t> picturebytes(const std::vector<std::uint8_t>& codes) {

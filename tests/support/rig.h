@@ -31,6 +31,12 @@ class ScratchDirectory {
   std::filesystem::path path_, previous_;
 };
 
+// A full device (/dev/full's numbers) named `name` in the current folder,
+// made as root, as CI runs: a test never hands the machine's own /dev to what
+// writes, which a fault could rename a file over. False, with why, when the
+// node cannot be made.
+bool makefulldevice(const char* name, std::string& why);
+
 // A picture file: the 128-byte header (zeros) followed by `codes`.
 std::vector<std::uint8_t> picturebytes(const std::vector<std::uint8_t>& codes);
 

@@ -1,5 +1,5 @@
 // PNG files of the display's screen: the io library's PNG reader and writer
-// with the VGA's 16 colours, and images read for the picture tool.
+// with the VGA's 16 colours.
 #pragma once
 
 #include <optional>
@@ -8,22 +8,11 @@
 
 #include "io/png.h"
 #include "platform/hosts/palette.h"
-#include "tools/read/convert.h"
 
 namespace tools {
 
 inline bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int height, std::string& why) {
   return io::writepalettepng(out, indices, width, height, platform::palette::rgb(), why);
-}
-
-// A PNG held in memory, decoded to RGBA; refused past maxpixels (convert.h).
-inline bool decodepng(const std::uint8_t* data, std::size_t size, Image& image, std::string& why) {
-  io::RgbaImage decoded;
-  if (!io::decodepng(data, size, maxpixels, decoded, why)) return false;
-  image.width = decoded.width;
-  image.height = decoded.height;
-  image.rgba = std::move(decoded.rgba);
-  return true;
 }
 
 // A PNG in the display's colours read back to indices; nullopt if it is not

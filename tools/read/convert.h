@@ -26,6 +26,9 @@ struct Image {
   std::vector<std::uint8_t> rgba;  // 4 bytes a pixel, rows top to bottom
 };
 
+// A PNG held in memory, decoded to RGBA; refused past maxpixels.
+bool decodepng(const std::uint8_t* data, std::size_t size, Image& image, std::string& why);
+
 // Scales the image to fit 640x480 keeping its aspect (averaging in linear
 // light when it shrinks, repeating pixels when it grows), centres it on black
 // (transparent parts are black too), and gives each pixel the nearest of the

@@ -25,7 +25,7 @@ void* pluginentry(const char* name, std::string& why) {
   return nullptr;
 }
 
-bool loadimagefromplugin(const std::string& path, Image& image, std::string& warning, std::string& why) {
+bool plugin::loadimage(const std::string& path, Image& image, std::string& warning, std::string& why) {
   const auto load = reinterpret_cast<afz_loadimage_entry>(pluginentry(imagepluginentry, why));
   if (load == nullptr) return false;
   afz_image loaded{0, 0, nullptr};

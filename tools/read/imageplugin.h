@@ -47,7 +47,9 @@ constexpr std::size_t afz_reasonsize = 1024;
 // cannot be loaded or lacks it. The module stays loaded.
 void* pluginentry(const char* name, std::string& why);
 
+namespace plugin {
 // loadimage (imageload.h), through the module.
-bool loadimagefromplugin(const std::string& path, Image& image, std::string& warning, std::string& why);
+bool loadimage(const std::string& path, Image& image, std::string& warning, std::string& why);
+}  // namespace plugin
 
 }  // namespace tools
