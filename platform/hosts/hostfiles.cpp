@@ -7,17 +7,6 @@
 #include <cstdio>
 
 namespace platform::hostfiles {
-namespace {
-class PathSource final : public FileSource {
- public:
-  explicit PathSource(std::string path) : path_(std::move(path)) {}
-  std::FILE* open() override { return openforreading(path_.c_str()); }
-
- private:
-  std::string path_;
-};
-
-}  // namespace
 
 std::FILE* openforreading(const char* path) {
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -29,7 +18,5 @@ std::FILE* openforreading(const char* path) {
   if (file == nullptr) ::close(fd);
   return file;
 }
-
-std::unique_ptr<FileSource> pathsource(std::string path) { return std::make_unique<PathSource>(std::move(path)); }
 
 }  // namespace platform::hostfiles

@@ -14,15 +14,6 @@
 
 namespace platform::hostfiles {
 namespace {
-class PathSource final : public FileSource {
- public:
-  explicit PathSource(std::string path) : path_(std::move(path)) {}
-  std::FILE* open() override { return openforreading(path_.c_str()); }
-
- private:
-  std::string path_;
-};
-
 // False for bytes that are no UTF-8.
 bool widen(const char* utf8, std::wstring& wide) {
   const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, nullptr, 0);
@@ -42,7 +33,5 @@ std::FILE* openforreading(const char* path) {
   }
   return _wfopen(wide.c_str(), L"rb");
 }
-
-std::unique_ptr<FileSource> pathsource(std::string path) { return std::make_unique<PathSource>(std::move(path)); }
 
 }  // namespace platform::hostfiles
