@@ -10,7 +10,8 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 ensure_packages "${build_packages[@]}" xvfb xauth xdotool imagemagick netpbm bc strace
 seconds="${1:-30}"
 build="$here/build-bench"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DAFZ_TESTS=OFF >/dev/null
+# With the tests, for the art generator that bench/ansi.sh draws its artworks with.
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DAFZ_TESTS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 harness_init
 
