@@ -44,6 +44,11 @@ desktop="$root/usr/share/applications/af-zirud.desktop"
 check "af-zirud-picture make reads an image from the installed files" \
   '"$root/usr/games/af-zirud-picture" make "$root/usr/share/icons/hicolor/128x128/apps/af-zirud.png" "$work/icon.000" &&
    "$root/usr/games/af-zirud-picture" check "$work/icon.000" >/dev/null'
+# And text-mode art through the other module.
+printf '\033[1;33;44m af-zirud \033[0m\r\n' >"$work/art.ans"
+check "af-zirud-picture make draws text-mode art from the installed files" \
+  '"$root/usr/games/af-zirud-picture" make "$work/art.ans" "$work/art.000" &&
+   "$root/usr/games/af-zirud-picture" check "$work/art.000" >/dev/null'
 check "the desktop entry starts the show in the sample's folder" \
   'grep -qx "Exec=af-zirud" "$desktop" && grep -qx "Path=/usr/share/af-zirud" "$desktop"'
 # The desktop entry's command line, in its folder, with no display to open.

@@ -12,7 +12,7 @@ built="$1" sample="$2"
 install="$work/install"
 mkdir -p "$install/bin" "$install/share/af-zirud/page"
 # The image module, found beside the program as in the build tree.
-cp "$built" "$(dirname "$built")/af-zirud-imageload.so" "$install/bin/"
+cp "$built" "$(dirname "$built")/af-zirud-imageload.so" "$(dirname "$built")/af-zirud-artload.so" "$install/bin/"
 tool="$install/bin/af-zirud-picture"
 page="$install/share/af-zirud/page"
 printf '<head><link rel="stylesheet" href="page.css"></head><body><script src="af-zirud.js"></script></body>\n' >"$page/index.html"

@@ -10,7 +10,7 @@ namespace tools::ansiart {
 
 bool runinmodule(Format format, std::span<const std::uint8_t> art, const LibraryOptions& options,
                  std::vector<std::uint8_t>& png, std::string& why) {
-  const auto run = reinterpret_cast<afz_runansilove_entry>(pluginentry(ansiloveentry, why));
+  const auto run = reinterpret_cast<afz_runansilove_entry>(pluginentry(artplugin, why));
   if (run == nullptr) return false;
   const afz_art request{static_cast<int>(format), art.data(), art.size(), options.columns, options.font,
                         options.cellwidth, options.icecolours ? 1 : 0};

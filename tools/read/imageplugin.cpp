@@ -8,25 +8,28 @@
 
 namespace tools {
 
-void* pluginentry(const char* name, std::string& why) {
+const Plugin imageplugin{AFZ_IMAGEPLUGIN, "afz_loadimage", "image reader"};
+const Plugin artplugin{AFZ_ARTPLUGIN, "afz_runansilove", "text-mode art reader"};
+
+void* pluginentry(const Plugin& plugin, std::string& why) {
   std::error_code unknown;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", unknown).parent_path();
   std::string failure;
-  for (const auto& place : {self / AFZ_PLUGIN, self / AFZ_PLUGIN_FROM_BINDIR / AFZ_PLUGIN}) {
+  for (const auto& place : {self / plugin.module, self / AFZ_PLUGIN_FROM_BINDIR / plugin.module}) {
     void* module = ::dlopen(place.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module == nullptr) {
       failure = ::dlerror();
       continue;
     }
-    if (void* entry = ::dlsym(module, name)) return entry;
-    failure = place.string() + " has no " + name;
+    if (void* entry = ::dlsym(module, plugin.entry)) return entry;
+    failure = place.string() + " has no " + plugin.entry;
   }
-  why = "cannot load the image reader: " + failure;
+  why = std::string("cannot load the ") + plugin.reader + ": " + failure;
   return nullptr;
 }
 
 bool plugin::loadimage(const std::string& path, Image& image, std::string& warning, std::string& why) {
-  const auto load = reinterpret_cast<afz_loadimage_entry>(pluginentry(imagepluginentry, why));
+  const auto load = reinterpret_cast<afz_loadimage_entry>(pluginentry(imageplugin, why));
   if (load == nullptr) return false;
   afz_image loaded{0, 0, nullptr};
   char warned[afz_reasonsize] = "", reason[afz_reasonsize] = "";

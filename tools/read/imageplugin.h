@@ -38,14 +38,21 @@ typedef int (*afz_runansilove_entry)(const struct afz_art* art, struct afz_bytes
 
 namespace tools {
 
-constexpr const char* imagepluginentry = "afz_loadimage";
-constexpr const char* ansiloveentry = "afz_runansilove";
+// The two modules and their entries: images through GdkPixbuf, text-mode art
+// through libansilove, each loaded only by what needs it, since each library
+// costs every process that binds it a millisecond or more of start-up.
+struct Plugin {
+  const char* module;
+  const char* entry;
+  const char* reader;  // what it is called in messages
+};
+extern const Plugin imageplugin, artplugin;
 constexpr std::size_t afz_reasonsize = 1024;
 
-// The module's entry of that name, from the module beside the program (in a
-// build tree) or where it was installed; null with the reason when the module
-// cannot be loaded or lacks it. The module stays loaded.
-void* pluginentry(const char* name, std::string& why);
+// The plugin's entry, from its module beside the program (in a build tree)
+// or where it was installed; null with the reason when the module cannot be
+// loaded or lacks it. The module stays loaded.
+void* pluginentry(const Plugin& plugin, std::string& why);
 
 namespace plugin {
 // loadimage (imageload.h), through the module.
