@@ -10,6 +10,8 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/scripts/packages.sh"
 ensure_packages "${build_packages[@]}" libx11-dev xvfb xauth xdotool imagemagick netpbm bc procps clang libclang-rt-14-dev dpkg-dev file time valgrind ansilove ffmpeg python3
+# The package's test: Debian's checks, and the page it carries in Chromium.
+ensure_packages lintian chromium
 jobs="$(nproc)"
 
 echo "== Tests"

@@ -6,6 +6,7 @@
 set -uo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/tests/lib/harness.sh"
+needs lintian chromium xdotool
 harness_init
 
 deb=$(AFZ_PACKAGE_BUILD="${1:-$work/build}" "$here/scripts/package.sh" "$work/package" 2>"$work/package.log")

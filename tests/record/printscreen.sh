@@ -81,9 +81,13 @@ home2="$work/home2"
 mkdir -p "$home2/Pictures" "$work/show2"
 cp "$sample" "$work/show2/af-zirud.000"
 chmod -R a+rX "$work/show2" "$home2"
+# The user's own runtime folder, as a login session gives one (SDL warns on
+# standard error without it).
+runtime2="$work/runtime2"
+mkdir -p "$runtime2" && chown 65534:65534 "$runtime2" && chmod 700 "$runtime2"
 showerr="$work/show2/err"
-(cd "$work/show2" && HOME="$home2" XDG_CONFIG_HOME="" exec "$withpty" setpriv --reuid=65534 --regid=65534 --clear-groups \
-  "$show" >out 2>err) &
+(cd "$work/show2" && HOME="$home2" XDG_CONFIG_HOME="" XDG_RUNTIME_DIR="$runtime2" exec "$withpty" \
+  setpriv --reuid=65534 --regid=65534 --clear-groups "$show" >out 2>err) &
 pid=$!
 track "$pid"
 window=$(windowof "$pid" 10)
