@@ -24,6 +24,9 @@ mergeInto(LibraryManager.library, {
   afz_picturenote: function(to, size) {
     stringToUTF8(afzPage.picture.note, to, size);
   },
+  afz_picturewaitsaid: function() {
+    return afzPage.picture.waitsaid();
+  },
   afz_pictureabandon: function() {
     afzPage.picture.abandon();
   },

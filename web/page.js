@@ -140,11 +140,18 @@ var afzPage = (function() {
         });
   }
 
-  // A picture that stalls is said to stall, in the page, with what ends the wait.
-  var waitafterms = 2000;  // as platform/hosts/browser.cpp's stallnoticems
+  // A picture that stalls is said to stall, in the page, with what ends the
+  // wait: a key from the moment the line is up (waitsaidat, which the program
+  // asks for), not before, as a key while DOS reads a file is the program's.
+  var waitafterms = 2000, waitsaidat = -1;
+  picture.waitsaid = function() {
+    return waitsaidat;
+  };
   function showwait() {
     var stalledms = performance.now() - lastarrival;
     var waiting = !ended && stalledms >= waitafterms;
+    if (waiting && waitsaidat < 0) waitsaidat = performance.now();
+    if (!waiting) waitsaidat = -1;
     status.hidden = !waiting;
     if (!waiting) return;
     var seconds = Math.floor(stalledms / 1000);

@@ -29,9 +29,6 @@ constexpr int lightgrey = 7;
 // A wait for the picture's bytes hands the thread back for about a frame
 // (16.7 ms at 59.94 Hz) at a time: what arrived paints at the display's pace.
 constexpr unsigned waitslicems = 16;
-// After this long without bytes the page says the picture stalls
-// (web/page.js, waitafterms).
-constexpr double stallnoticems = 2000;
 // The key code and its text, as the page's script writes them for afz_key:
 // KeyboardEvent.code names are short ASCII, a key's text one character.
 constexpr int keyfield = 32;
@@ -79,7 +76,7 @@ class BrowserHost final : public Host {
   // browser's own action for it).
   bool key(const char* code, const char* text, keymap::Modifiers modifiers);
   void click();
-  bool waitforbytes(double since);
+  bool waitforbytes();
   // After the program the text screen stays, blinking, for as long as the
   // page lives, and keys are the page's again.
   Aftershow aftershow() const override { return {Aftershow::Until::never}; }
@@ -146,14 +143,17 @@ void BrowserHost::presenttext(const Console& console) {
 
 // A key is the show's, as a key pressed while DOS reads a file, until the
 // page has said that the picture stalls and that a key goes on without it:
-// only a key (or a break) from then on ends the wait.
-bool BrowserHost::waitforbytes(double since) {
+// only a key (or a break) from the moment that line is up ends the wait. The
+// page's own moment, not one of the show's: the show may take up the wait
+// long after the last bytes came (it paints them at the display's pace).
+bool BrowserHost::waitforbytes() {
   if (machine_ == nullptr) return true;
   present(*machine_);
   emscripten_sleep(waitslicems);
   // Time spent waiting is no emulated time: the show goes on from now.
   pacer_.restart();
-  return lastinput_ < since + stallnoticems;
+  const double said = afz_picturewaitsaid();
+  return said < 0 || lastinput_ < said;
 }
 
 void BrowserHost::pace(nanoseconds now, bool changing) {
@@ -240,7 +240,7 @@ void BrowserHost::linger(Machine& machine, nanoseconds, bool) {
   showtextforever();
 }
 
-bool browser::waitforbytes(double since) { return page == nullptr || page->waitforbytes(since); }
+bool browser::waitforbytes() { return page == nullptr || page->waitforbytes(); }
 
 void runinbrowser(int (*program)(), const char* filename, const char* label) {
   afz_setlabel(label);

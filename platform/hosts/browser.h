@@ -25,12 +25,11 @@ namespace browser {
 // the page's fetch, read as its bytes arrive.
 std::unique_ptr<FileSource> picturesource();
 
-// The show waits for the picture's next bytes, since page time `since` (ms,
-// emscripten_get_now): what it painted so far is shown, and a frame of real
-// time goes to the browser. False once a key or a break has come after the
-// page said that the picture stalls (stallnoticems into the wait): the show
-// then stops waiting and goes on with the key.
-bool waitforbytes(double since);
+// The show waits for the picture's next bytes: what it painted so far is
+// shown, and a frame of real time goes to the browser. False once a key or a
+// break has come after the page said that the picture stalls: the show then
+// stops waiting and goes on with the key.
+bool waitforbytes();
 }  // namespace browser
 
 }  // namespace platform

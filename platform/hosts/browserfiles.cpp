@@ -8,8 +8,6 @@
 #endif
 #include <sys/types.h>
 
-#include <emscripten.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -32,7 +30,6 @@ int errorof(int problem) {
 }
 
 ssize_t readpicture(void*, char* to, size_t size) {
-  const double since = emscripten_get_now();
   for (;;) {
     const int got = afz_pictureread(to, static_cast<int>(size));
     if (got > 0) return got;
@@ -43,7 +40,7 @@ ssize_t readpicture(void*, char* to, size_t size) {
       errno = errorof(problem);
       return -1;
     }
-    if (!browser::waitforbytes(since)) afz_pictureabandon();
+    if (!browser::waitforbytes()) afz_pictureabandon();
   }
 }
 
@@ -52,10 +49,9 @@ ssize_t readpicture(void*, char* to, size_t size) {
 class PictureSource final : public FileSource {
  public:
   std::FILE* open() override {
-    const double since = emscripten_get_now();
-    int state;
+      int state;
     while ((state = afz_picturestate()) == browserpage::asking)
-      if (!browser::waitforbytes(since)) afz_pictureabandon();
+      if (!browser::waitforbytes()) afz_pictureabandon();
     if (state == browserpage::nofile) {
       errno = errorof(afz_pictureproblem());
       return nullptr;

@@ -26,10 +26,13 @@ void afz_togglefullscreen();
 // The picture file as its bytes arrive: where the fetch stands, the next
 // bytes that came (0 when none came yet, -1 when none will come any more), and
 // why the file is missing or ended early, as a Problem and in words ("" when
-// it is whole). afz_pictureabandon stops waiting for more.
+// it is whole). afz_pictureabandon stops waiting for more. afz_picturewaitsaid
+// is the page time (ms) at which the page put up its line that the picture
+// stalls and that a key goes on without it, -1 while that line is not up.
 int afz_picturestate();
 int afz_pictureread(void* to, int size);
 int afz_pictureproblem();
 void afz_picturenote(char* utf8, int size);
 void afz_pictureabandon();
+double afz_picturewaitsaid();
 }
