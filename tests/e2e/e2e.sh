@@ -36,10 +36,6 @@ start() {
   appeared=$(since "$t0")
 }
 shot() { screenshot "$window" "$1"; }
-# The x of the leftmost white pixel in the dedication's rows, or -1.
-textleft() {
-  "$convert" "$1" -crop 640x8+0+460 +repage txt:- | awk -F'[,:]' '/#FFFFFF/ { if (min == "" || $1 < min) min = $1 } END { print (min == "" ? -1 : min) }'
-}
 # The window's X ids by the show's title.
 windows() { xdotool search --name '^af-zirud$' 2>/dev/null | tr '\n' ' '; }
 took() { since "$t0"; }

@@ -91,6 +91,13 @@ windowof() {
 # gone: bounded, so that a failed case fails instead of hanging.
 screenshot() { timeout 10 import -window "$1" "$2" 2>/dev/null; }
 
+# The x of the leftmost white pixel in the dedication's rows (460-467) of
+# screenshot $1, or -1: where the sliding text stands.
+textleft() {
+  /usr/bin/convert "$1" -crop 640x8+0+460 +repage txt:- |
+    awk -F'[,:]' '/#FFFFFF/ { if (min == "" || $1 < min) min = $1 } END { print (min == "" ? -1 : min) }'
+}
+
 # The colours in the part GEOMETRY ($2, WxH+X+Y) of image $1, as "#RRGGBB"
 # words, sorted, each followed by a space.
 colours() {

@@ -57,10 +57,6 @@ start() {
 }
 key() { xdotool key --window "$window" "$@" 2>/dev/null; }
 shot() { screenshot "$window" "$1"; }
-# The x of the leftmost white pixel in the dedication's rows, or -1.
-textleft() {
-  "$convert" "$1" -crop 640x8+0+460 +repage txt:- | awk -F'[,:]' '/#FFFFFF/ { if (min == "" || $1 < min) min = $1 } END { print (min == "" ? -1 : min) }'
-}
 
 # --- The whole show with the sample picture, started with no console (as
 # from Explorer): the window, the picture, the scroll, the text screen.
