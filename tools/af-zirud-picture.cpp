@@ -18,6 +18,7 @@
 #include "tools/picture/pcx.h"
 #include "tools/picture/png.h"
 #include "tools/record/recordcommand.h"
+#include "tools/report.h"
 #include "tools/picture/render.h"
 
 #ifndef AFZ_VERSION
@@ -56,13 +57,8 @@ const std::string usagetemplate = std::string(
     "           OUTDIR for a web site, or with --single one HTML file that opens from\n"
     "           disk and travels in a message.\n" + tools::recordhelp;
 
-int fail(const std::string& what, const std::string& why) {
-  std::cerr << "af-zirud-picture: " << io::printable(what) << ": " << io::printable(why) << "\n";
-  return 2;
-}
-
-// The name an output goes by in messages.
-std::string outputname(const std::string& path) { return path == "-" ? "standard output" : path; }
+using tools::fail;
+using tools::outputname;
 
 struct MakeOptions {
   bool dither = false;
@@ -85,9 +81,11 @@ int writepicture(const std::string& output, const std::vector<std::uint8_t>& ind
   return written ? 0 : fail(outputname(output), why);
 }
 
-// Makes the screen, 640x480 colour indices, from whatever make reads.
-int makescreen(const std::string& input, const MakeOptions& options, std::vector<std::uint8_t>& indices) {
+// Makes the screen, 640x480 colour indices, from whatever make reads: art
+// by --format or by its name, else an image.
+int makescreen(const std::string& input, MakeOptions options, std::vector<std::uint8_t>& indices) {
   std::string why;
+  if (!options.format) options.format = tools::ansiart::formatofpath(input);
   if (options.format) {
     std::vector<std::uint8_t> bytes;
     if (!tools::ansiart::readfile(input, bytes, why)) return fail(input, why);
@@ -109,8 +107,7 @@ int makescreen(const std::string& input, const MakeOptions& options, std::vector
   return 0;
 }
 
-int make(const std::string& input, const std::string& output, MakeOptions options) {
-  if (!options.format) options.format = tools::ansiart::formatofpath(input);
+int make(const std::string& input, const std::string& output, const MakeOptions& options) {
   std::vector<std::uint8_t> indices;
   const int status = makescreen(input, options, indices);
   return status != 0 ? status : writepicture(output, indices);
@@ -166,7 +163,6 @@ int page(std::vector<std::string> args) {
                     !tools::page::ispicturefile(input);
   if (!made && !tools::page::readpicture(input, picture, why)) return fail("page", why);
   if (made) {
-    if (!options.format) options.format = tools::ansiart::formatofpath(input);
     std::vector<std::uint8_t> indices;
     if (const int status = makescreen(input, options, indices)) return status;
     picture = tools::pcx::encode(indices);
@@ -240,22 +236,13 @@ bool closeoutput() {
   return std::fclose(stdout) == 0 && flushed && streamed;
 }
 
-// Whether a failed command has already said that standard output failed:
-// make, render and record write OUTPUT - through writeoutput, which tells
-// of any failure of it; check leaves that to the close.
-bool outputtold(const std::vector<std::string>& args, int status) {
-  if (status != 2 || args.size() < 2 || args.back() != "-") return false;
-  return args[0] == "make" || args[0] == "render" || args[0] == "record";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const int status = run(args);
-  // One failure, one line: the close fails again on what the command
-  // already reported.
-  if (!closeoutput() && !outputtold(args, status))
-    return fail("standard output", std::strerror(errno));
+  // One failure, one line: the close fails again on what a command that
+  // wrote OUTPUT - through writeoutput has already told of.
+  if (!closeoutput() && !tools::failed()) return fail("standard output", std::strerror(errno));
   return status;
 }

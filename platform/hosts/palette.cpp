@@ -1,5 +1,7 @@
 #include "platform/hosts/palette.h"
 
+#include "platform/vga.h"
+
 namespace platform::palette {
 
 const io::Palette& rgb() {

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "io/png.h"
-#include "platform/vga.h"
 
 namespace platform::palette {
 

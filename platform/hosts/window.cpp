@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/hosts/palette.h"
 #include "platform/hosts/signals.h"

@@ -55,6 +55,13 @@ failure "a missing picture" "page: $work/none.000: No such file or directory" "$
 failure "a folder in the way of the output is a file" "not a folder" "$tool" page "$sample" "$work/one.html"
 failure "an output folder whose parent is missing" "No such file or directory" "$tool" page "$sample" "$work/no/such"
 failure "--row on a photo" "for text-mode art" "$tool" page --row 3 "$work/sample.png" "$work/x2"
+# Standard output that fails: told once, as standard output (a full device of
+# the scratch folder's own, made as root as CI runs).
+mknod "$work/full" c 1 7
+"$tool" page --single "$sample" - >"$work/full" 2>"$work/err"
+status=$?
+check "page --single to a standard output that fails: status 2, one line ($(head -c 160 "$work/err"))" \
+  '[ "$status" = 2 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q "page: standard output: No space left on device" "$work/err"'
 check "and nothing was written for them" '[ ! -e "$work/x1" ] && [ ! -e "$work/x2" ] && [ ! -e "$work/no" ]'
 mv "$page" "$work/moved"
 failure "without the page's files" "page's files are not installed" "$tool" page "$sample" "$work/x3"

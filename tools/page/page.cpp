@@ -8,6 +8,9 @@
 #include <filesystem>
 
 #include "io/outputfile.h"
+#include "platform/hosts/hostfiles.h"
+#include "tools/picture/pcx.h"
+#include "tools/report.h"
 
 namespace tools::page {
 namespace {
@@ -41,8 +44,9 @@ bool findpage(fs::path& folder, std::string& why) {
   return false;
 }
 
+// Opened without waiting, so that a named pipe with no writer reads as empty.
 bool readwhole(const fs::path& path, std::string& bytes, std::uintmax_t limit, std::string& why) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
+  std::FILE* in = platform::hostfiles::openforreading(path.c_str());
   if (in == nullptr) {
     why = path.string() + ": " + std::strerror(errno);
     return false;
@@ -78,7 +82,7 @@ bool writebytes(const std::string& path, const void* data, std::size_t size, std
         return false;
       },
       why);
-  if (!written) why = path + ": " + why;
+  if (!written) why = outputname(path) + ": " + why;
   return written;
 }
 
@@ -109,13 +113,12 @@ bool replaceonce(std::string& text, const std::string& from, const std::string& 
 
 bool ispicturefile(const std::string& path) {
   if (fs::path(path).extension() == ".000") return true;
-  std::FILE* in = std::fopen(path.c_str(), "rb");
+  std::FILE* in = platform::hostfiles::openforreading(path.c_str());
   if (in == nullptr) return false;
   std::uint8_t header[4] = {};
   const bool read = std::fread(header, 1, sizeof header, in) == sizeof header;
   std::fclose(in);
-  constexpr std::uint8_t zsoft = 0x0A, version5 = 5, runlength = 1, eightbits = 8;
-  return read && header[0] == zsoft && header[1] == version5 && header[2] == runlength && header[3] == eightbits;
+  return read && pcx::ismadeheader(header);
 }
 
 bool readpicture(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 
+#include "io/printable.h"
 #include "platform/hosts/hostfiles.h"
 #include "tools/picture/painting.h"
 #include "tools/picture/pcx.h"
@@ -154,7 +155,7 @@ struct Walk {
 };
 
 void noteheader(const Tap& tap, CheckReport& report) {
-  if (tap.header(0) != 0x0A) {
+  if (tap.header(0) != pcx::zsoft) {
     report.notes.push_back("the header is not a PCX header; the show never reads it");
     return;
   }
@@ -252,12 +253,13 @@ int check(const std::string& path, std::FILE* out, std::FILE* err, const CheckOp
   CheckReport report;
   std::string why;
   if (!checkpicture(path, report, why, options)) {
-    std::fprintf(err, "af-zirud-picture: %s: %s\n", path.c_str(), why.c_str());
+    std::fprintf(err, "af-zirud-picture: %s: %s\n", io::printable(path).c_str(), why.c_str());
     return 2;
   }
+  const std::string name = io::printable(path);
   bool written = true;
   auto line = [&](const char* kind, const std::string& text) {
-    written &= std::fprintf(out, "%s: %s%s\n", path.c_str(), kind, text.c_str()) >= 0;
+    written &= std::fprintf(out, "%s: %s%s\n", name.c_str(), kind, text.c_str()) >= 0;
   };
   for (const auto& problem : report.problems) line("problem: ", problem);
   for (const auto& note : report.notes) line("note: ", note);

@@ -16,10 +16,7 @@ void put16(std::vector<std::uint8_t>& out, std::size_t at, int value) {
 
 std::vector<std::uint8_t> header() {
   std::vector<std::uint8_t> h(headersize, 0);
-  h[0] = 0x0A;  // ZSoft
-  h[1] = 5;     // version 3.0 with palette information
-  h[2] = 1;     // run-length encoded
-  h[3] = 8;     // bits per pixel and plane
+  h[0] = zsoft, h[1] = version5, h[2] = runlength, h[3] = eightbits;
   put16(h, 8, width - 1);
   put16(h, 10, height - 1);
   put16(h, 12, 96);

@@ -8,6 +8,7 @@
 
 #include "io/png.h"
 #include "platform/hosts/palette.h"
+#include "platform/vga.h"
 
 namespace tools {
 

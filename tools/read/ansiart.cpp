@@ -10,16 +10,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <memory>
 
+#include "io/png.h"
 #include "io/printable.h"
 #include "platform/hosts/hostfiles.h"
 #include "platform/vga.h"
 #include "tools/read/ansilove.h"
 #include "tools/read/artlayout.h"
 #include "tools/read/convert.h"
-#include "tools/picture/png.h"
 #include "tools/read/sauce.h"
 
 namespace tools::ansiart {

@@ -489,7 +489,6 @@ std::string cuticedraw(std::span<const std::uint8_t> art, const Shape& shape, Cu
   };
   std::vector<Span> spans;
   std::uint64_t cells = 0;
-  bool halfcell = false;
   const std::uint64_t from = std::uint64_t(shape.firstrow) * width;
   const std::uint64_t upto = from + std::uint64_t(shape.shownrows + 1) * std::max(width, icedrawrowcells);
   const auto keep = [&](std::uint64_t count, Pair p) {
@@ -507,11 +506,9 @@ std::string cuticedraw(std::span<const std::uint8_t> art, const Shape& shape, Cu
       keep(1, Pair{art[loop], art[loop + 1]});
       loop += 2;
     } else {
-      halfcell = true;  // a character without its attribute: never drawn in a whole row
-      ++loop;
+      ++loop;  // a character without its attribute: never drawn
     }
   }
-  (void)halfcell;
   result.textrows = cells / icedrawrowcells;
   result.textcolumns = width;
   result.cellheight = pcheight;

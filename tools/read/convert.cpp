@@ -3,21 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <utility>
 
-#include "io/png.h"
 #include "platform/vga.h"
 
 namespace tools {
-
-bool decodepng(const std::uint8_t* data, std::size_t size, Image& image, std::string& why) {
-  io::RgbaImage decoded;
-  if (!io::decodepng(data, size, maxpixels, decoded, why)) return false;
-  image.width = decoded.width;
-  image.height = decoded.height;
-  image.rgba = std::move(decoded.rgba);
-  return true;
-}
 namespace {
 using platform::vga::palette;
 constexpr int W = platform::vga::width, H = platform::vga::height;

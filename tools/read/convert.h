@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "io/png.h"
 #include "tools/read/limits.h"
 
 namespace tools {
@@ -21,13 +22,13 @@ inline std::string sizeproblem(std::int64_t width, std::int64_t height) {
          std::to_string(maxpixels / 1'000'000) + " megapixels)";
 }
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;  // 4 bytes a pixel, rows top to bottom
-};
+// An image as it is read: RGBA, rows top to bottom.
+using Image = io::RgbaImage;
 
 // A PNG held in memory, decoded to RGBA; refused past maxpixels.
-bool decodepng(const std::uint8_t* data, std::size_t size, Image& image, std::string& why);
+inline bool decodepng(const std::uint8_t* data, std::size_t size, Image& image, std::string& why) {
+  return io::decodepng(data, size, maxpixels, image, why);
+}
 
 // Scales the image to fit 640x480 keeping its aspect (averaging in linear
 // light when it shrinks, repeating pixels when it grows), centres it on black

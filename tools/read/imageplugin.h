@@ -1,4 +1,4 @@
-// The image and art readers live in a module of their own, loaded by `make`
+// The image and art readers live in modules of their own, loaded by `make`
 // alone: GdkPixbuf with the GLib stack under it, and libansilove with libgd
 // and its fifty libraries, linked into the tool, would cost every command
 // (render, check, record) their start-up binding symbols, about 2 ms and

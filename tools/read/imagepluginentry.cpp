@@ -1,13 +1,10 @@
 // The image module's entry, under a name that dlsym finds, with plain C types
 // at the boundary (imageplugin.h).
-#include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "tools/read/imageload.h"
 #include "tools/read/imageplugin.h"
 #include "tools/read/pluginbuffers.h"
-
 
 extern "C" int afz_loadimage(const char* path, afz_image* image, char* warning, size_t warningsize, char* why,
                              size_t whysize) try {

@@ -5,13 +5,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <limits>
-#include <utility>
 #include <vector>
 
 #include "platform/hosts/headless.h"
 #include "platform/machine.h"
-#include "platform/textmode.h"
 #include "platform/vga.h"
 #include "show/show.h"
 #include "tools/record/recordstream.h"
@@ -20,10 +17,8 @@ namespace tools::record {
 namespace {
 using namespace platform;
 
-constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
 constexpr int screenpixels = vga::width * vga::height;
 constexpr Keystroke spacebar{' ', 0x39};
-constexpr nanoseconds slack = limits.slack;
 
 // The first display frame whose scan starts after time t (t >= 0): what is
 // drawn during a frame's scan or its retrace shows whole in the next one.
@@ -79,7 +74,7 @@ std::int64_t Recording::dedicationstart() const {
 // without it, a recording without a key is one cycle.
 std::int64_t Recording::end() const {
   std::int64_t end = options_.stop >= 0 ? firstframefrom(options_.stop)
-                                         : firstframefrom(std::max<nanoseconds>(options_.key, 0) + longestrun);
+                                         : firstframefrom(std::max<nanoseconds>(options_.key, 0) + limits.longestrun);
   const std::int64_t start = dedicationstart();
   if (options_.key < 0 && options_.stop < 0 && start >= 0) end = std::min(end, start + cyclesteps * framesperstep);
   if (textstart_ >= 0) end = std::min(end, textstart_ + firstframefrom(textscreentime));
@@ -110,14 +105,14 @@ void Recording::complete() {
 
 // The picture has nothing to read yet. The show's clock, far ahead of the
 // real one while the picture comes as fast as it is read, waits for it up to
-// `slack` behind real time, then goes on in step with it; once the recording
+// limits.slack behind real time, then goes on in step with it; once the recording
 // is complete the stream gives up. The run's end, which the host raises at
 // its next call from the machine, is caught here, not thrown through the C
 // library's reading; the host raises it again at the show's next call.
 bool Recording::idle() {
   const nanoseconds real =
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started_).count();
-  const nanoseconds behind = real - slack - pc_.machine.clock.now();
+  const nanoseconds behind = real - limits.slack - pc_.machine.clock.now();
   try {
     if (behind > 0) pc_.machine.clock.advance(behind);
   } catch (const ProgramEnd&) {

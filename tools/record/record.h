@@ -34,7 +34,6 @@ struct Limits {
   nanoseconds slack = 1 * platform::second;
 };
 inline constexpr Limits limits{};
-constexpr nanoseconds longestrun = limits.longestrun;
 
 struct Options {
   bool loop = false;     // one dedication cycle over the finished picture, to loop

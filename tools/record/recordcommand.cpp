@@ -9,6 +9,7 @@
 
 #include "io/outputfile.h"
 #include "io/printable.h"
+#include "tools/report.h"
 #include "tools/record/gif.h"
 #include "tools/record/record.h"
 #include "tools/record/y4m.h"
@@ -27,11 +28,6 @@ const char recordhelp[] =
 
 namespace {
 constexpr double longestseconds = static_cast<double>(record::limits.longestasked) / platform::second;
-
-int fail(const std::string& what, const std::string& why) {
-  std::cerr << "af-zirud-picture: " << what << ": " << why << "\n";
-  return 2;
-}
 
 bool endswith(const std::string& name, const char* suffix) {
   const std::string tail(suffix);
@@ -101,7 +97,7 @@ int recordcommand(std::vector<std::string> args) {
     if (!note.empty()) std::cerr << "af-zirud-picture: " << io::printable(picture) << ": " << note << "\n";
     return 0;
   }
-  return fail(badpicture ? picture : output == "-" ? "standard output" : output, why);
+  return fail(badpicture ? picture : outputname(output), why);
 }
 
 }  // namespace tools

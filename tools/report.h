@@ -1,0 +1,18 @@
+// How the picture tool says that something failed: one line on standard
+// error, every name in it made safe for a terminal.
+#pragma once
+
+#include <string>
+
+namespace tools {
+
+// "af-zirud-picture: WHAT: WHY" on standard error; returns the status 2.
+int fail(const std::string& what, const std::string& why);
+// Whether fail has said anything yet: a command that has told of its own
+// failure, standard output's included, is not told of again at the close.
+bool failed();
+
+// The name an output goes by in messages ("-" is standard output).
+std::string outputname(const std::string& path);
+
+}  // namespace tools
