@@ -1,7 +1,7 @@
 // The page's side of platform/hosts/browserpage.h.
 mergeInto(LibraryManager.library, {
-  afz_present: function(rgba, width, height, x, y, w, h) {
-    afzPage.present(HEAPU8, rgba, width, height, x, y, w, h);
+  afz_present: function(rgba, x, y, w, h) {
+    afzPage.present(HEAPU8, rgba, x, y, w, h);
   },
   afz_settext: function(utf8) {
     afzPage.settext(UTF8ToString(utf8));

@@ -122,8 +122,6 @@ var afzPage = (function() {
     fetch(name, {credentials: 'same-origin', mode: 'same-origin'})
         .then(function(response) {
           if (ended) return;
-          if (response.type !== 'basic' || new URL(response.url).origin !== location.origin)
-            return finish(refusal, 'Picture "' + name + '" refused: it leads to another site');
           if (!response.ok) {
             var kind = response.status === 404 || response.status === 410 ? missing :
                 response.status === 401 || response.status === 403 ? refusal : failed;
@@ -196,6 +194,8 @@ var afzPage = (function() {
   // screen: for each step the browser then uploads and composites a layer of
   // 640x13 instead of the whole 640x480 screen.
   var bandtop = 457, bandbottom = bandtop + band.height;
+  band.style.top = 100 * bandtop / screen.height + '%';
+  band.style.height = 100 * band.height / screen.height + '%';
 
   // Rows y0 to y1 (exclusive) of the box from x, w wide, onto `target`, whose
   // row 0 is the screen's row `top`.
@@ -205,16 +205,9 @@ var afzPage = (function() {
     target.putImageData(new ImageData(rows, width, y1 - y0), 0, y0 - top, x, 0, w, y1 - y0);
   }
 
-  // The rows y to y + h of the screen, of which the box from x, w wide, is
-  // put; an empty box only sets the canvas's size.
-  function present(heap, rgba, width, height, x, y, w, h) {
-    if (screen.width !== width || screen.height !== height) {
-      screen.width = band.width = width;
-      screen.height = height;
-      fit();
-    }
-    if (w === 0 || h === 0) return;
-    var end = y + h;
+  // The box at (x, y), w x h, of the 640x480 RGBA screen at heap[rgba].
+  function present(heap, rgba, x, y, w, h) {
+    var width = screen.width, end = y + h;
     put(context, 0, heap, rgba, width, x, y, Math.min(end, bandtop), w);
     put(bandcontext, bandtop, heap, rgba, width, x, Math.max(y, bandtop), Math.min(end, bandbottom), w);
     put(context, 0, heap, rgba, width, x, Math.max(y, bandbottom), end, w);

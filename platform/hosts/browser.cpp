@@ -4,18 +4,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <array>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/conio.h"
+#include "platform/hosts/browserpage.h"
 #include "platform/hosts/changedbox.h"
+#include "platform/hosts/keymap.h"
 #include "platform/hosts/pacer.h"
 #include "platform/hosts/palette.h"
-#include "platform/hosts/browserpage.h"
-#include "platform/hosts/keymap.h"
 #include "platform/machine.h"
 #include "platform/textmode.h"
 
@@ -96,9 +93,11 @@ class BrowserHost final : public Host {
   const Colours colours_ = palette::pixels(canvaspixel);
   std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(vga::width * vga::height);
   Pacer pacer_;
-  // What the canvas shows (640x480 indices), the text screen's dots as drawn
-  // next, and those on the 640x480 screen.
-  std::vector<std::uint8_t> shown_, textdots_, textnext_;
+  // What the canvas shows (640x480 indices; a new canvas is black), the text
+  // screen's dots as drawn next, and those on the 640x480 screen.
+  std::vector<std::uint8_t> shown_ = std::vector<std::uint8_t>(vga::width * vga::height);
+  std::vector<std::uint8_t> textdots_ = std::vector<std::uint8_t>(textmode::width * textmode::height);
+  std::vector<std::uint8_t> textpixels_ = std::vector<std::uint8_t>(vga::width * vga::height);
   bool graphics_ = false, ended_ = false;
   double lastinput_ = -1;               // page time (ms) of the last key, click or break
   double textsince_ = 0;                // page time (ms) at which the text mode was set
@@ -107,19 +106,13 @@ class BrowserHost final : public Host {
 // Only the box of pixels that differ from what the canvas shows is sent
 // (changedbox.h says why), and nothing when none do.
 void BrowserHost::show(const std::uint8_t* indices, Span rows) {
-  constexpr int width = vga::width, height = vga::height;
-  const bool first = shown_.empty();
-  if (first) shown_.assign(width * height, 0);  // a new canvas is black
+  constexpr int width = vga::width;
   const Rect box = changedbox(indices, shown_.data(), width, rows);
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(pixels_.data());
-  if (box.w == 0) {
-    if (first) afz_present(bytes, width, height, 0, 0, 0, 0);
-    return;
-  }
+  if (box.w == 0) return;
   copybox(indices, shown_.data(), width, box);
   for (int y = box.y; y < box.y + box.h; ++y)
     for (int x = box.x; x < box.x + box.w; ++x) pixels_[y * width + x] = colours_[indices[y * width + x] & 0x0F];
-  afz_present(bytes, width, height, box.x, box.y, box.w, box.h);
+  afz_present(reinterpret_cast<const std::uint8_t*>(pixels_.data()), box.x, box.y, box.w, box.h);
 }
 
 void BrowserHost::present(Machine& machine) {
@@ -132,13 +125,14 @@ void BrowserHost::present(Machine& machine) {
 
 // The text screen takes the picture's place at its size, as on the one
 // monitor the PC had: the canvas stays 640x480 and nothing on the page moves.
+// Drawn only when it can change (showtextforever sleeps to each blink), so
+// the window hosts' kept drawings (textscreen.h) would buy the page nothing
+// but their size in the WebAssembly.
 void BrowserHost::presenttext(const Console& console) {
   const double elapsedms = emscripten_get_now() - textsince_;
-  textdots_.resize(textmode::width * textmode::height);
-  textnext_.resize(vga::width * vga::height);
   textmode::draw(console, static_cast<nanoseconds>(elapsedms * millisecond), textdots_.data());
-  textmode::at640x480(textdots_.data(), textnext_.data());
-  show(textnext_.data(), {0, vga::height - 1});
+  textmode::at640x480(textdots_.data(), textpixels_.data());
+  show(textpixels_.data(), {0, vga::height - 1});
 }
 
 // A key is the show's, as a key pressed while DOS reads a file, until the
@@ -147,7 +141,6 @@ void BrowserHost::presenttext(const Console& console) {
 // page's own moment, not one of the show's: the show may take up the wait
 // long after the last bytes came (it paints them at the display's pace).
 bool BrowserHost::waitforbytes() {
-  if (machine_ == nullptr) return true;
   present(*machine_);
   emscripten_sleep(waitslicems);
   // Time spent waiting is no emulated time: the show goes on from now.
@@ -157,7 +150,8 @@ bool BrowserHost::waitforbytes() {
 }
 
 void BrowserHost::pace(nanoseconds now, bool changing) {
-  // Real time is the page's own clock, the one its waits are measured in.
+  // Real time read from the page's own clock rather than steady_clock, whose
+  // libc++ reading brings system_error's messages into the WebAssembly.
   using milliseconds = std::chrono::duration<double, std::milli>;
   const auto real = Pacer::steadyclock::time_point(
       std::chrono::duration_cast<Pacer::steadyclock::duration>(milliseconds(emscripten_get_now())));
@@ -172,26 +166,19 @@ bool BrowserHost::key(const char* code, const char* text, keymap::Modifiers modi
   if (ended_ || machine_ == nullptr) return false;
   const keymap::Press press = keymap::keydown(keymap::domkey(code), modifiers);
   Keyboard& keyboard = machine_->keyboard;
-  const double now = emscripten_get_now();
   switch (press.action) {
-    case keymap::Action::keystroke:
-      keyboard.press(press.key);
-      lastinput_ = now;
-      return true;
+    case keymap::Action::keystroke: keyboard.press(press.key); break;
     case keymap::Action::text:
       // A key whose text is not one character (a dead key, an IME's) types nothing yet.
       if (text[0] == '\0') return false;
       keyboard.press({keymap::textbyte(text), press.key.scan});
-      lastinput_ = now;
-      return true;
-    case keymap::Action::brk:
-      keyboard.pressbreak();
-      lastinput_ = now;
-      return true;
+      break;
+    case keymap::Action::brk: keyboard.pressbreak(); break;
     case keymap::Action::fullscreen: afz_togglefullscreen(); return true;
     case keymap::Action::none: return false;
   }
-  return false;
+  lastinput_ = emscripten_get_now();
+  return true;
 }
 
 // A click or a tap stands for Enter, so that a phone can end the show.
@@ -223,12 +210,12 @@ void BrowserHost::showtextforever() {
 BrowserHost* page = nullptr;
 
 // Why the picture is missing or cut short, said under the credits.
-void notepicture() {
+void notepicture(Console& console) {
   char note[256] = {};
   afz_picturenote(note, sizeof note);
   if (note[0] == '\0') return;
-  textcolor(lightgrey);
-  cputs(note);
+  console.textcolor(lightgrey);
+  console.cputs(note);
 }
 
 }  // namespace
@@ -236,7 +223,7 @@ void notepicture() {
 void BrowserHost::linger(Machine& machine, nanoseconds, bool) {
   // Ended in graphics (a break): the screen goes back to text, as DOS's does.
   machine.graphics.close();
-  notepicture();
+  notepicture(machine.console);
   showtextforever();
 }
 
@@ -246,7 +233,6 @@ void runinbrowser(int (*program)(), const char* filename, const char* label) {
   afz_setlabel(label);
   static BrowserHost host;
   static Machine machine(host);
-  static CurrentMachine current(machine);  // for what follows a break
   machine.files.place(filename, browser::picturesource());
   host.attach(machine);
   page = &host;

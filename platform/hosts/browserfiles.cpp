@@ -49,7 +49,7 @@ ssize_t readpicture(void*, char* to, size_t size) {
 class PictureSource final : public FileSource {
  public:
   std::FILE* open() override {
-      int state;
+    int state;
     while ((state = afz_picturestate()) == browserpage::asking)
       if (!browser::waitforbytes()) afz_pictureabandon();
     if (state == browserpage::nofile) {

@@ -15,10 +15,8 @@ enum Problem : int { whole = 0, missing = 1, refused = 2, failed = 3, cut = 4, a
 }  // namespace platform::browserpage
 
 extern "C" {
-// Shows the box at (x, y), w x h pixels, of a width x height RGBA screen
-// (the canvas takes that size first if it had another, and is black then;
-// an empty box only sets the size).
-void afz_present(const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h);
+// Shows the box at (x, y), w x h pixels, of the 640x480 RGBA screen.
+void afz_present(const std::uint8_t* rgba, int x, int y, int w, int h);
 // The text screen's words for screen readers; the canvas's accessible name.
 void afz_settext(const char* utf8);
 void afz_setlabel(const char* utf8);

@@ -1,5 +1,5 @@
-// Bytes in memory as a file: apart from the path opener, so that a page,
-// which has no files of its own, links no file system.
+// Bytes in memory as a file, behind the machine's disk: a picture a caller
+// already holds (the tests' fixtures) needs no file of its own.
 #include <cstdio>
 
 #include "platform/hosts/hostfiles.h"

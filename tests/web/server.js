@@ -2,7 +2,7 @@
 // 127.0.0.1 at a port of the system's choosing, which it prints as its first
 // line ("port N"), under the strict policy the page is made to live with.
 //   node server.js ROOT [ELSEWHERE]
-// Besides the files, three hostile answers for the page's tests:
+// Besides the files, four hostile answers for the page's tests:
 //   /redirect/PATH  302 to ELSEWHERE/PATH (another origin, which lets any site read it)
 //   /stall/PATH     the first half of PATH, then nothing, the connection held open
 //   /silent/PATH    no answer at all, the connection held open
