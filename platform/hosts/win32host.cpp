@@ -46,7 +46,7 @@ void Win32Host::closedisplay() {
 }
 
 void Win32Host::checksignal() const {
-  if (const int status = win32::signals::pending()) throw ProgramEnd{status};
+  if (const int signal = win32::signals::pending()) throw ProgramEnd{status::signalbase + signal};
 }
 
 void Win32Host::checkending() const {
