@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
+#include "platform/hosts/textwindow.h"
 #include "platform/textmode.h"
+#include "platform/vga.h"
 
 namespace {
 using namespace platform;
@@ -194,3 +198,36 @@ TEST(TextScreen, TheWindowAtScaleOneIsThePictureThatIsSaved) {
     ASSERT_EQ(window[i], saved[i]) << "at " << i % 640 << "," << i / 640;
 }
 }  // namespace
+
+namespace platform {
+namespace {
+// A window that goes over to the text mode counts the cursor's phase from
+// that moment, whenever it was; and Print Screen saves the graphics until the
+// text screen has been drawn, then the text screen.
+TEST(TextWindow, PhasesCountFromTheModeSetAndPrintScreenSavesWhatIsShown) {
+  ConsoleSink sink;
+  Console console(25, 0x07, sink);
+  console.clear();
+  using steadyclock = TextWindow::steadyclock;
+  const steadyclock::time_point set = steadyclock::time_point{} + std::chrono::hours(5) + std::chrono::milliseconds(3);
+  const std::vector<std::uint8_t> graphics(vga::width * vga::height, 9);
+  std::vector<std::uint8_t> scratch;
+  TextWindow text;
+  EXPECT_EQ(shownscreen(text, graphics.data(), scratch), graphics.data());
+  text.set(set);
+  EXPECT_EQ(shownscreen(text, graphics.data(), scratch), graphics.data()) << "nothing drawn yet";
+  EXPECT_EQ(text.update(console, set, false).last, textmode::height - 1);
+  for (const nanoseconds at : {nanoseconds{0}, 200 * millisecond, 2 * second})
+    EXPECT_EQ(text.nextchange(set + std::chrono::nanoseconds(at)), set + std::chrono::nanoseconds(textmode::nextchange(at)));
+  EXPECT_TRUE(text.update(console, set + std::chrono::milliseconds(1), false).empty());
+  EXPECT_EQ(text.update(console, set + std::chrono::milliseconds(1), true).last, textmode::height - 1) << "a repaint";
+  const std::uint8_t* saved = shownscreen(text, graphics.data(), scratch);
+  ASSERT_EQ(saved, scratch.data());
+  std::vector<std::uint8_t> expected(vga::width * vga::height);
+  textmode::at640x480(text.dots(), expected.data());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), saved));
+  text.leave();
+  EXPECT_EQ(shownscreen(text, graphics.data(), scratch), graphics.data());
+}
+}  // namespace
+}  // namespace platform

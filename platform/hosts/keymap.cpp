@@ -73,8 +73,6 @@ int numbered(const char* code, const char* prefix) {
   return len == 1 ? digits[0] - '0' : (digits[0] - '0') * 10 + digits[1] - '0';
 }
 
-Key shifted(Key first, int by) { return static_cast<Key>(static_cast<int>(first) + by); }
-
 }  // namespace
 
 Press keydown(Key key, Modifiers mod) {
@@ -125,13 +123,16 @@ Key domkey(const char* code) {
   return Key::other;
 }
 
+std::uint8_t bytefor(unsigned codepoint) {
+  if (codepoint < 0x80 || (codepoint >= 0xA0 && codepoint <= 0xFF)) return static_cast<std::uint8_t>(codepoint);
+  return '?';
+}
+
 std::uint8_t textbyte(const char* utf8) {
   const auto* s = reinterpret_cast<const unsigned char*>(utf8);
   if (s[0] < 0x80) return s[0];
-  if ((s[0] & 0xE0) == 0xC0 && (s[1] & 0xC0) == 0x80) {
-    const unsigned code = (s[0] & 0x1Fu) << 6 | (s[1] & 0x3Fu);
-    if (code >= 0xA0 && code <= 0xFF) return static_cast<std::uint8_t>(code);
-  }
+  // Latin-1 takes two UTF-8 bytes; anything longer is '?' whatever it is.
+  if ((s[0] & 0xE0) == 0xC0 && (s[1] & 0xC0) == 0x80) return bytefor((s[0] & 0x1Fu) << 6 | (s[1] & 0x3Fu));
   return '?';
 }
 

@@ -23,6 +23,10 @@ enum class Key : std::uint8_t {
   shift, ctrl, alt, altgr, meta, capslock, numlock, scrolllock, menu, printscreen, pause, cancel,
 };
 
+// The key `by` places after `first` in a run of the table's keys (a-z,
+// digit1-digit9, f1-f12), as a host's own codes run alike.
+constexpr Key shifted(Key first, int by) { return static_cast<Key>(static_cast<int>(first) + by); }
+
 struct Modifiers {
   bool shift = false, ctrl = false, alt = false;
 };
@@ -44,8 +48,12 @@ Press keydown(const SDL_Keysym& key);
 // The key a DOM KeyboardEvent.code names ("KeyA", "ArrowUp", "ShiftLeft").
 Key domkey(const char* code);
 
-// The ASCII byte for typed text (UTF-8); Latin-1 letters keep their code, any
-// other character becomes '?', so that every key still ends the show.
+// The byte a typed character is buffered as: ASCII and Latin-1 letters keep
+// their code, any other character becomes '?', so that every key still ends
+// the show.
+std::uint8_t bytefor(unsigned codepoint);
+
+// The same for typed text (UTF-8).
 std::uint8_t textbyte(const char* utf8);
 
 }  // namespace platform::keymap

@@ -30,8 +30,6 @@ constexpr Named sdlnames[] = {
     {SDL_SCANCODE_PAUSE, Key::pause},       {SDL_SCANCODE_CANCEL, Key::cancel},
 };
 
-Key shifted(Key first, int by) { return static_cast<Key>(static_cast<int>(first) + by); }
-
 Key sdlkey(SDL_Scancode sc) {
   if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return shifted(Key::a, sc - SDL_SCANCODE_A);
   if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0) return shifted(Key::digit1, sc - SDL_SCANCODE_1);

@@ -25,19 +25,17 @@ constexpr Named win32names[] = {
     {0x5D, Key::menu},      {0x2C, Key::printscreen}, {0x13, Key::pause},   {0x03, Key::cancel},
 };
 
-Key shifted(Key first, unsigned by) { return static_cast<Key>(static_cast<unsigned>(first) + by); }
-
 // UTF-16 surrogates: a character outside the Basic Multilingual Plane comes
 // as two WM_CHARs, 0xD800-0xDBFF then 0xDC00-0xDFFF.
-constexpr unsigned highsurrogate = 0xD800, lowsurrogate = 0xDC00, surrogateend = 0xE000;
+constexpr unsigned lowsurrogate = 0xDC00, surrogateend = 0xE000;
 
 }  // namespace
 
 Key win32key(unsigned vk, bool extended) {
-  if (vk >= vkletterfirst && vk <= vkletterlast) return shifted(Key::a, vk - vkletterfirst);
-  if (vk >= vkdigit1 && vk <= vkdigit9) return shifted(Key::digit1, vk - vkdigit1);
+  if (vk >= vkletterfirst && vk <= vkletterlast) return shifted(Key::a, static_cast<int>(vk - vkletterfirst));
+  if (vk >= vkdigit1 && vk <= vkdigit9) return shifted(Key::digit1, static_cast<int>(vk - vkdigit1));
   if (vk == vkdigit0) return Key::digit0;
-  if (vk >= vkf1 && vk <= vkf12) return shifted(Key::f1, vk - vkf1);
+  if (vk >= vkf1 && vk <= vkf12) return shifted(Key::f1, static_cast<int>(vk - vkf1));
   if (vk == vkreturn) return extended ? Key::numpadenter : Key::enter;
   for (const Named& named : win32names)
     if (named.vk == vk) return named.key;
@@ -46,9 +44,7 @@ Key win32key(unsigned vk, bool extended) {
 
 std::optional<std::uint8_t> charbyte(unsigned unit) {
   if (unit >= lowsurrogate && unit < surrogateend) return std::nullopt;
-  if (unit >= highsurrogate && unit < lowsurrogate) return '?';
-  if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return static_cast<std::uint8_t>(unit);
-  return '?';
+  return bytefor(unit);  // a high surrogate too: its character is far beyond Latin-1
 }
 
 }  // namespace platform::keymap

@@ -57,7 +57,7 @@ void TerminalSink::moveto(int row, int column) {
 void TerminalSink::put(int row, int column, char c, std::uint8_t attribute) {
   if (!terminal_) {
     lines_.put(row, column, c, out_);
-    if (!out_.empty()) send();
+    send();  // nothing to write is no write
     return;
   }
   moveto(row, column);

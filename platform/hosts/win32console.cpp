@@ -1,6 +1,5 @@
 #include "platform/hosts/win32console.h"
 
-
 namespace platform::win32 {
 namespace {
 constexpr WORD pcattributebits = 0x7F;  // all but blink

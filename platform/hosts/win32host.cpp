@@ -24,7 +24,7 @@ bool Win32Host::opendisplay(std::string& why) {
   pacer_.restart();
   repaint_ = true;
   if (window_.isopen()) {  // graphics again, in the window the text screen is in
-    showingtext_ = false;
+    text_.leave();
     return true;
   }
   if (window_.open([this] { redraw(); }, why)) return true;
@@ -41,14 +41,12 @@ void Win32Host::closedisplay() {
   }
   // The same window goes over to the text mode: the cursor's and blinking
   // characters' phases count from now.
-  showingtext_ = true;
-  textsince_ = steadyclock::now();
-  textscreen_ = {};
+  text_.set(steadyclock::now());
   repaint_ = true;
 }
 
 void Win32Host::checksignal() const {
-  if (const int status = win32::signals::pending()) throw ProgramEnd{status};
+  if (const int signal = win32::signals::pending()) throw ProgramEnd{status::signalbase + signal};
 }
 
 void Win32Host::checkending() const {
@@ -57,14 +55,8 @@ void Win32Host::checkending() const {
 }
 
 void Win32Host::savescreen() const {
-  std::vector<std::uint8_t> text;
-  const std::uint8_t* screen = shown_;
-  if (showingtext_ && textscreen_.dots() != nullptr) {
-    // The text screen as it stands on the tube, in the graphics' 640x480.
-    text.resize(static_cast<std::size_t>(vga::width) * vga::height);
-    textmode::at640x480(textscreen_.dots(), text.data());
-    screen = text.data();
-  }
+  std::vector<std::uint8_t> scratch;
+  const std::uint8_t* screen = shownscreen(text_, shown_, scratch);
   if (screen == nullptr) return;
   win32::writeerror(win32::screenshot::save(screen, vga::width, vga::height, std::time(nullptr)) + "\n");
 }
@@ -76,7 +68,7 @@ void Win32Host::takeinput(Keyboard& keyboard) {
   if (input.brk) keyboard.pressbreak();
   if (input.closed) closed_ = true;
   // On the text screen, whatever the PC would take as a key dismisses it.
-  if (input.keypressed && showingtext_) textkey_ = true;
+  if (input.keypressed && text_.showing()) textkey_ = true;
   if (input.printscreen) savescreen();
 }
 
@@ -90,17 +82,13 @@ void Win32Host::waituntil(steadyclock::time_point deadline, Keyboard& keyboard) 
   }
 }
 
-nanoseconds Win32Host::textelapsed() const {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(steadyclock::now() - textsince_).count();
-}
-
 // The window's new pixels, all drawn from what was last presented.
 void Win32Host::redraw() {
   const Surface& window = window_.surface();
   drawborder(colours_[0], window, window_.view());
-  if (showingtext_ && textscreen_.dots() != nullptr)
-    textscreen::drawlines(textscreen_.dots(), {0, textmode::height - 1}, colours_, window, window_.view());
-  else if (!showingtext_ && shown_ != nullptr)
+  if (text_.dots() != nullptr)
+    textscreen::drawlines(text_.dots(), {0, textmode::height - 1}, colours_, window, window_.view());
+  else if (!text_.showing() && shown_ != nullptr)
     drawrows(shown_, {0, vga::height - 1}, colours_, window, window_.view());
 }
 
@@ -123,18 +111,17 @@ void Win32Host::presentgraphics(Vga& vga) {
 }
 
 void Win32Host::presenttext(const Console& console) {
-  textscreen::Screen::Lines lines = textscreen_.update(console, textelapsed());
-  if (repaint_) lines = {0, textmode::height - 1};
+  const textscreen::Screen::Lines lines = text_.update(console, steadyclock::now(), repaint_);
   if (lines.empty()) return;
   const Surface& window = window_.surface();
   if (repaint_) drawborder(colours_[0], window, window_.view());
-  const Rect box = textscreen::drawlines(textscreen_.dots(), {lines.first, lines.last}, colours_, window, window_.view());
+  const Rect box = textscreen::drawlines(text_.dots(), {lines.first, lines.last}, colours_, window, window_.view());
   finishpresent(box, Shown::text);
 }
 
 void Win32Host::present(Machine& machine) {
   if (!window_.isopen()) return;
-  if (showingtext_)
+  if (text_.showing())
     presenttext(machine.console);
   else
     presentgraphics(machine.vga);
@@ -162,7 +149,7 @@ void Win32Host::waitforkey(Machine& machine) {
 }
 
 Aftershow Win32Host::aftershow() const {
-  if (!showingtext_ || !window_.isopen()) return {};
+  if (!text_.showing() || !window_.isopen()) return {};
   return {Aftershow::Until::key};
 }
 
@@ -172,11 +159,9 @@ void Win32Host::linger(Machine& machine, nanoseconds /*deadline*/, bool /*keyend
   // What the run wrote is out before the screen waits for its reader.
   terminal_.finish();
   textkey_ = false;
-  while (showingtext_ && window_.isopen() && !closed_ && !textkey_) {
+  while (text_.showing() && window_.isopen() && !closed_ && !textkey_) {
     presenttext(machine.console);
-    // Nothing on the text screen changes before the next blink toggle.
-    const nanoseconds next = textmode::nextchange(textelapsed());
-    waituntil(textsince_ + std::chrono::nanoseconds(next), machine.keyboard);
+    waituntil(text_.nextchange(steadyclock::now()), machine.keyboard);
     checksignal();
   }
 }

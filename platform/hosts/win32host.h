@@ -17,7 +17,7 @@
 #include "platform/hosts/pacer.h"
 #include "platform/hosts/presents.h"
 #include "platform/hosts/scaler.h"
-#include "platform/hosts/textscreen.h"
+#include "platform/hosts/textwindow.h"
 #include "platform/hosts/win32console.h"
 #include "platform/hosts/win32timer.h"
 #include "platform/hosts/win32window.h"
@@ -63,7 +63,6 @@ class Win32Host final : public Host {
   void savescreen() const;
   void checksignal() const;
   void checkending() const;
-  nanoseconds textelapsed() const;
 
   win32::ConsoleOutput& terminal_;
   const bool textinwindow_;
@@ -75,10 +74,8 @@ class Win32Host final : public Host {
   const std::uint8_t* shown_ = nullptr;  // the screen last presented, held by the VGA model
   bool repaint_ = true;
   bool closed_ = false;
-  // The text screen in the window: since when, and a key pressed on it.
-  bool showingtext_ = false;
-  steadyclock::time_point textsince_;
-  textscreen::Screen textscreen_;
+  // The text screen in the window, and a key pressed on it.
+  TextWindow text_;
   bool textkey_ = false;
 };
 

@@ -131,12 +131,13 @@ HRESULT writenew(HANDLE handle, const std::wstring& path, const std::vector<BYTE
 }
 
 std::wstring widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
-}  // namespace
 
-std::string filename(std::time_t when, int press) {
+// The name for a press at `when`, local time.
+std::string filename(std::time_t when, int press = 1) {
   std::tm local{};
   return platform::screenshot::filename(localtime_s(&local, &when) == 0 ? &local : nullptr, press);
 }
+}  // namespace
 
 std::string save(const std::uint8_t* indices, int width, int height, std::time_t when) {
   const std::wstring folder = picturesfolder();

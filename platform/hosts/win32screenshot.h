@@ -10,9 +10,6 @@
 
 namespace platform::win32::screenshot {
 
-// The name for a press at `when`, local time.
-std::string filename(std::time_t when, int press = 1);
-
 // Saves the 640x480 colour indices; the line to show the user: where the
 // picture went, or why it did not.
 std::string save(const std::uint8_t* indices, int width, int height, std::time_t when);

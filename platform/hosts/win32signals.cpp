@@ -2,30 +2,31 @@
 
 #include <atomic>
 
+#include "platform/host.h"
+
 namespace platform::win32::signals {
 namespace {
 // The POSIX signals a shell would report for the same events.
 constexpr int sighup = 1, sigint = 2, sigterm = 15;
-constexpr int statusbase = 128;
 // Windows ends the process about five seconds after a close event.
 constexpr DWORD closewaitms = 4000;
 
 std::atomic<int> caught{0};
 HANDLE wake = nullptr, done = nullptr;
 
-int statusfor(DWORD event) {
+int signalfor(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT: return statusbase + sigint;
-    case CTRL_CLOSE_EVENT: return statusbase + sighup;
-    default: return statusbase + sigterm;  // log-off, shutdown
+    case CTRL_BREAK_EVENT: return sigint;
+    case CTRL_CLOSE_EVENT: return sighup;
+    default: return sigterm;  // log-off, shutdown
   }
 }
 
 BOOL WINAPI handle(DWORD event) {
-  const int status = statusfor(event);
+  const int signal = signalfor(event);
   int none = 0;
-  if (!caught.compare_exchange_strong(none, status)) ExitProcess(static_cast<UINT>(status));
+  if (!caught.compare_exchange_strong(none, signal)) ExitProcess(static_cast<UINT>(status::signalbase + signal));
   SetEvent(wake);
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) WaitForSingleObject(done, closewaitms);
   return TRUE;

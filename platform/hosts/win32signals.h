@@ -12,7 +12,8 @@
 namespace platform::win32::signals {
 
 void install();
-// The exit status the console asked for (128 + the matching POSIX signal), or 0.
+// The POSIX signal matching what the console asked for, as signals::pending
+// reports it on Linux, or 0.
 int pending();
 // Becomes signalled when a console event arrives.
 HANDLE wakeevent();

@@ -14,7 +14,6 @@ constexpr long long nsperunit = 100;
 
 Timer::Timer() {
   timer_ = CreateWaitableTimerExW(nullptr, nullptr, createhighresolution, TIMER_ALL_ACCESS);
-  highresolution_ = timer_ != nullptr;
   if (timer_ == nullptr) {
     periodset_ = timeBeginPeriod(1) == TIMERR_NOERROR;
     timer_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);

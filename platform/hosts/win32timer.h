@@ -25,11 +25,9 @@ class Timer {
 
   // Sleeps until `deadline`, a message for this thread's windows, or `wake`.
   void waituntil(steadyclock::time_point deadline, HANDLE wake);
-  bool highresolution() const { return highresolution_; }
 
  private:
   HANDLE timer_ = nullptr;
-  bool highresolution_ = false;
   bool periodset_ = false;
 };
 

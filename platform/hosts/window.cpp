@@ -13,7 +13,6 @@
 #include "platform/hosts/palette.h"
 #include "platform/hosts/signals.h"
 #include "platform/machine.h"
-#include "platform/textmode.h"
 
 namespace platform {
 namespace {
@@ -59,7 +58,7 @@ bool WindowHost::opendisplay(std::string& why) {
   pacer_.restart();
   repaint_ = true;
   if (window_ != nullptr) {  // graphics again, in the window the text screen is in
-    showingtext_ = false;
+    text_.leave();
     return true;
   }
   // A signal that arrived while the display was being opened (and may be why
@@ -107,9 +106,7 @@ void WindowHost::closedisplay() {
   if (!textinwindow_) return destroywindow();
   // The same window goes over to the text mode: the cursor's and blinking
   // characters' phases count from now.
-  showingtext_ = true;
-  textsince_ = steadyclock::now();
-  textscreen_ = {};
+  text_.set(steadyclock::now());
   repaint_ = true;
 }
 
@@ -123,7 +120,7 @@ void WindowHost::destroywindow() {
   staging_ = nullptr;
   xfd_ = -1;
   xdisplay_ = nullptr;
-  showingtext_ = false;
+  text_.leave();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -155,7 +152,7 @@ void WindowHost::handle(const SDL_Event& event, Keyboard& keyboard) {
       break;
     case SDL_KEYDOWN: {
       if (windowinput::isprintscreen(event.key.keysym)) {
-        windowinput::printscreen(showingtext_ ? &textscreen_ : nullptr, shown_);
+        windowinput::printscreen(text_, shown_);
         break;
       }
       const keymap::Press press = keys_.down(event.key.keysym, keyboard);
@@ -164,7 +161,7 @@ void WindowHost::handle(const SDL_Event& event, Keyboard& keyboard) {
         surface_ = nullptr;
         repaint_ = true;
       }
-      dismissal_.press(press, event.key.repeat != 0, showingtext_);
+      dismissal_.press(press, event.key.repeat != 0, text_.showing());
       break;
     }
     case SDL_TEXTINPUT: keys_.text(event.text.text, keyboard); break;
@@ -264,27 +261,22 @@ void WindowHost::presentgraphics(Vga& vga) {
   finishpresent(target, {r.x, r.y, r.w, r.h}, Shown::graphics);
 }
 
-nanoseconds WindowHost::textelapsed() const {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(steadyclock::now() - textsince_).count();
-}
-
 void WindowHost::presenttext(const Console& console) {
   SDL_Surface* target = drawingsurface();
   if (target == nullptr) return;
-  textscreen::Screen::Lines lines = textscreen_.update(console, textelapsed());
-  if (repaint_) lines = {0, textmode::height - 1};
+  const textscreen::Screen::Lines lines = text_.update(console, steadyclock::now(), repaint_);
   if (lines.empty()) return;
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   auto* pixels = static_cast<std::uint32_t*>(target->pixels);
   const int pitch = target->pitch / 4;
   const Surface window{pixels, pitch, target->w, target->h};
   if (repaint_) drawborder(colours_[0], window, view_);
-  const Rect r = textscreen::drawlines(textscreen_.dots(), {lines.first, lines.last}, colours_, window, view_);
+  const Rect r = textscreen::drawlines(text_.dots(), {lines.first, lines.last}, colours_, window, view_);
   finishpresent(target, {r.x, r.y, r.w, r.h}, Shown::text);
 }
 
 void WindowHost::present(Machine& machine) {
-  if (showingtext_)
+  if (text_.showing())
     presenttext(machine.console);
   else
     presentgraphics(machine.vga);
@@ -318,7 +310,7 @@ void WindowHost::waitforkey(Machine& machine) {
 }
 
 Aftershow WindowHost::aftershow() const {
-  if (!showingtext_) return {};
+  if (!text_.showing()) return {};
   return {Aftershow::Until::key};
 }
 
@@ -328,11 +320,9 @@ void WindowHost::linger(Machine& machine, nanoseconds /*deadline*/, bool /*keyen
   // What the run wrote is out before the screen waits for its reader.
   terminal_.finish();
   dismissal_.arm();
-  while (showingtext_ && !closed_ && !dismissal_.dismissed()) {
+  while (text_.showing() && !closed_ && !dismissal_.dismissed()) {
     presenttext(machine.console);
-    // Nothing on the text screen changes before the next blink toggle.
-    const nanoseconds next = textmode::nextchange(textelapsed());
-    waituntil(textsince_ + std::chrono::nanoseconds(next), machine.keyboard);
+    waituntil(text_.nextchange(steadyclock::now()), machine.keyboard);
     checksignal();
   }
 }

@@ -30,7 +30,7 @@
 #include "platform/hosts/presents.h"
 #include "platform/hosts/scaler.h"
 #include "platform/hosts/terminal.h"
-#include "platform/hosts/textscreen.h"
+#include "platform/hosts/textwindow.h"
 #include "platform/hosts/windowinput.h"
 
 struct _XDisplay;
@@ -81,7 +81,6 @@ class WindowHost final : public Host {
   void pace(Machine& machine);
   void checksignal() const;
   void checkending() const;
-  nanoseconds textelapsed() const;
 
   TerminalSink& terminal_;
   const bool textinwindow_;
@@ -99,10 +98,8 @@ class WindowHost final : public Host {
   int xfd_ = -1;
   _XDisplay* xdisplay_ = nullptr;
   steadyclock::time_point lastpump_;
-  // The text screen in the window: since when, and a key pressed on it.
-  bool showingtext_ = false;
-  steadyclock::time_point textsince_;
-  textscreen::Screen textscreen_;
+  // The text screen in the window, and a key pressed on it.
+  TextWindow text_;
   windowinput::Dismissal dismissal_;
   Pacer pacer_;
 };

@@ -4,7 +4,6 @@
 
 #include "platform/hosts/screenshot.h"
 #include "platform/keyboard.h"
-#include "platform/textmode.h"
 #include "platform/vga.h"
 
 namespace platform::windowinput {
@@ -42,14 +41,10 @@ void togglefullscreen(SDL_Window* window) {
 // print-screen routine.
 bool isprintscreen(const SDL_Keysym& key) { return key.scancode == SDL_SCANCODE_PRINTSCREEN; }
 
-void printscreen(const textscreen::Screen* text, const std::uint8_t* graphics) {
-  if (text != nullptr && text->dots() != nullptr) {
-    std::vector<std::uint8_t> screen(vga::width * vga::height);
-    textmode::at640x480(text->dots(), screen.data());
-    screenshot::printscreen(screen.data(), vga::width, vga::height);
-  } else if (graphics != nullptr) {
-    screenshot::printscreen(graphics, vga::width, vga::height);
-  }
+void printscreen(const TextWindow& text, const std::uint8_t* graphics) {
+  std::vector<std::uint8_t> scratch;
+  if (const std::uint8_t* screen = shownscreen(text, graphics, scratch))
+    screenshot::printscreen(screen, vga::width, vga::height);
 }
 
 }  // namespace platform::windowinput

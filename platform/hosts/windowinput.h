@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/hosts/keymap.h"
-#include "platform/hosts/textscreen.h"
+#include "platform/hosts/textwindow.h"
 
 namespace platform {
 
@@ -50,7 +50,7 @@ void togglefullscreen(SDL_Window* window);
 // the tube, in the graphics' 640x480) while it is up, else the graphics
 // screen last presented (null: nothing yet).
 bool isprintscreen(const SDL_Keysym& key);
-void printscreen(const textscreen::Screen* text, const std::uint8_t* graphics);
+void printscreen(const TextWindow& text, const std::uint8_t* graphics);
 
 }  // namespace windowinput
 }  // namespace platform

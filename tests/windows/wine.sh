@@ -35,6 +35,18 @@ credits="$work/credits.txt"
   printf '%80s\r\n' "" ""
 } >"$credits"
 
+# The window of the program started as $pid, in $window (empty when none
+# showed within ten seconds or the program ended first).
+findwindow() {
+  window=""
+  for _ in $(seq 500); do
+    window=$(xdotool search --onlyvisible --name '^af-zirud$' 2>/dev/null | head -n1)
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.02
+  done
+}
+
 # Starts program $2 in directory $1 with output in $1/out and $1/err; sets
 # pid, window and the seconds the window took to appear. Wine's windows carry
 # no pid of the program, so it is found by its title.
@@ -46,13 +58,7 @@ start() {
   pid=$!
   track "$pid"
   showerr="$dir/err"
-  window=""
-  for _ in $(seq 500); do
-    window=$(xdotool search --onlyvisible --name '^af-zirud$' 2>/dev/null | head -n1)
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.02
-  done
+  findwindow
   appeared=$(since "$t0")
 }
 key() { xdotool key --window "$window" "$@" 2>/dev/null; }
@@ -161,12 +167,7 @@ cp "$exe" "$work/show/"
 (cd "$work/show" && exec script -qfec "wine cmd /c af-zirud.exe" "$typescript" </dev/null >/dev/null 2>&1) &
 pid=$!
 track "$pid"
-window=""
-for _ in $(seq 500); do
-  window=$(xdotool search --onlyvisible --name '^af-zirud$' 2>/dev/null | head -n1)
-  [ -n "$window" ] && break
-  sleep 0.02
-done
+findwindow
 sleep 1
 # Wine drops the first key or two sent to a window started so (it is busy
 # giving it the focus): a key again until the window goes, three at most.
