@@ -21,12 +21,12 @@ ctest --test-dir "$here/build" --output-on-failure -j"$jobs" -LE web
 [ "${1:-}" = quick ] && exit 0
 
 echo "== The web page in headless Chromium and Debian's firefox-esr"
-ensure_packages chromium firefox-esr
+ensure_packages firefox-esr
 "$here/web.sh" "$here/build-web/page" >/dev/null
 ctest --test-dir "$here/build" --output-on-failure -L web
 
 echo "== The Windows program under Wine"
-ensure_packages wine wine64 xvfb xauth xdotool imagemagick bc
+ensure_packages wine wine64
 "$here/windows.sh" "$here/build-windows/out" >/dev/null
 "$here/tests/windows/wine.sh" "$here/build-windows/out" "$here/build/tools/af-zirud-picture" "$here/samples/af-zirud.000" \
   "$here/build/tests/closewindow"

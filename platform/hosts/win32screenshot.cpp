@@ -6,6 +6,7 @@
 #include <shlobj.h>
 #include <wincodec.h>
 
+#include <array>
 #include <cstdio>
 #include <vector>
 
@@ -91,15 +92,14 @@ HRESULT encode(const std::uint8_t* indices, int width, int height, std::vector<B
   WICPixelFormatGUID format = GUID_WICPixelFormat4bppIndexed;
   if (SUCCEEDED(hr)) hr = frame->SetPixelFormat(&format);
   if (SUCCEEDED(hr) && format != GUID_WICPixelFormat4bppIndexed) hr = WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT;
-  Com<IWICPalette> palette;
-  if (SUCCEEDED(hr)) hr = factory->CreatePalette(palette.out());
-  WICColor colours[16];
-  for (int i = 0; i < 16; ++i) {
-    const io::Rgb& c = palette::rgb()[static_cast<std::size_t>(i)];
-    colours[i] = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
-  }
-  if (SUCCEEDED(hr)) hr = palette->InitializeCustom(colours, 16);
-  if (SUCCEEDED(hr)) hr = frame->SetPalette(palette.p);
+  // WIC's colours are 0xAARRGGBB.
+  std::array<WICColor, 16> colours = palette::pixels([](std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return 0xFF000000u | r << 16 | g << 8 | b;
+  });
+  Com<IWICPalette> table;
+  if (SUCCEEDED(hr)) hr = factory->CreatePalette(table.out());
+  if (SUCCEEDED(hr)) hr = table->InitializeCustom(colours.data(), 16);
+  if (SUCCEEDED(hr)) hr = frame->SetPalette(table.p);
   std::vector<BYTE> rows = packed(indices, width, height);
   const UINT stride = static_cast<UINT>(rows.size() / height);
   if (SUCCEEDED(hr)) hr = frame->WritePixels(static_cast<UINT>(height), stride, static_cast<UINT>(rows.size()), rows.data());
