@@ -5,7 +5,9 @@
 # prints the path of the .deb (in OUTPUT-DIR, default the build folder).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+. "$here/scripts/jobs.sh"
 . "$here/scripts/packages.sh"
+. "$here/scripts/sourcedate.sh"
 # CPack finds the libraries the programs need (for Depends) with `file`.
 ensure_packages "${build_packages[@]}" dpkg-dev file
 build="${AFZ_PACKAGE_BUILD:-$here/build-package}"
@@ -22,6 +24,6 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
   -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" \
   -DAFZ_TESTS=OFF -DAFZ_BENCH=OFF -DAFZ_PAGE_FILES="$build/page" -DAFZ_PAGE_BUILDTREE= >&2
-cmake --build "$build" -j"$(nproc)" >&2
+cmake --build "$build" -j"$jobs" >&2
 (cd "$build" && cpack -B "$out" >&2)
 ls "$out"/af-zirud_*.deb
