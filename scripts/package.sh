@@ -17,9 +17,12 @@ out="$(realpath -m "${1:-$build}")"
 # Debian's hardening flags, all of them, as dpkg-buildflags gives them to a
 # package build. The packaged tool finds the page's files where the package
 # puts them, never in this tree.
+# Asked from the source tree, as a package build asks them, they map its path
+# to "." in what the compiler writes, so that no build's folder is in a
+# file of the package.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-ldflags="$(dpkg-buildflags --get LDFLAGS)"
+cxxflags="$(cd "$here" && dpkg-buildflags --get CPPFLAGS) $(cd "$here" && dpkg-buildflags --get CXXFLAGS)"
+ldflags="$(cd "$here" && dpkg-buildflags --get LDFLAGS)"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
   -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" \
