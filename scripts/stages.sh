@@ -28,7 +28,7 @@ stage_count() {
 # What a failed stage shows of its log: the lines that name a failure.
 stage_failures() {
   grep -E '(^|[^a-z])(FAIL|FAILED|Failed|failed|Error|error|ERROR|Timeout|Not Run|SEGV|Sanitizer)' "$1" |
-    grep -v -E '^[0-9]+% tests passed|^[A-Za-z0-9_.-]*:? ?[0-9]+ passed, 0 failed$|-Werror|-fno-sanitize-recover' |
+    grep -v -E '^PASS: |^ *Start +[0-9]+: |Passed +[0-9.]+ sec$|^[0-9]+% tests passed|^[A-Za-z0-9_.-]*:? ?[0-9]+ passed, 0 failed$|-Werror|-fno-sanitize-recover' |
     head -n 40 | sed 's/^/    /'
 }
 
