@@ -6,3 +6,5 @@ if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
   echo "JOBS must be a whole number of jobs, at least 1 (it is \"$jobs\")" >&2
   exit 2
 fi
+# The scripts and tests it starts build with as many.
+export JOBS="$jobs"
