@@ -64,11 +64,16 @@ fi
 
 stage "Fuzzing the picture decoder for 60 s" fuzz "$here/scripts/fuzz.sh" 60
 
+# The leak checker's suppressions, where the cases run as another user can
+# read them too (a checkout may be closed to other users).
+lsan_supp="$(mktemp)" || exit 1
+trap 'rm -f "$lsan_supp"' EXIT
+cp "$here/tests/lsan.supp" "$lsan_supp" && chmod 644 "$lsan_supp" || exit 1
 # The package's tests build a Release tree of their own, so the sanitizers
 # would test nothing new there.
 if stage "Sanitizer build" asan-build build "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug \
      -DAFZ_SANITIZE=address,undefined -DAFZ_BENCH=OFF; then
-  LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0" \
+  LSAN_OPTIONS="suppressions=$lsan_supp:print_suppressions=0" \
     stage "Tests under AddressSanitizer and UBSan" asan tests "$here/build-asan" -LE package
 else
   skip "Tests under the sanitizers" "the sanitizer build failed"
