@@ -128,7 +128,8 @@ start "$work/show" "$exe"
 sleep 1.6
 key Print
 for _ in $(seq 100); do [ -s "$work/show/err" ] && break; sleep 0.02; done
-saved=$(find "$HOME" -name 'af-zirud-*.png' | head -n1)
+# Wine 8 links Pictures to the home folder; Wine 10 (Debian 13) keeps a folder of its own in the prefix.
+saved=$(find -L "$HOME" "$WINEPREFIX/drive_c/users" -name 'af-zirud-*.png' 2>/dev/null | head -n1)
 said=$(tr -d '\r' <"$work/show/err")
 "$convert" "$saved" -crop 640x456+0+0 +repage "$work/saved-top.png" 2>/dev/null
 differ=$(compare -metric AE "$work/saved-top.png" "$work/expected-top.png" null: 2>&1)
