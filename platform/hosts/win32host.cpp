@@ -54,11 +54,15 @@ void Win32Host::checkending() const {
   if (closed_) throw ProgramEnd{status::interrupted};
 }
 
-void Win32Host::savescreen() const {
+void Win32Host::savescreen() {
   std::vector<std::uint8_t> scratch;
   const std::uint8_t* screen = shownscreen(text_, shown_, scratch);
   if (screen == nullptr) return;
-  win32::writeerror(win32::screenshot::save(screen, vga::width, vga::height, std::time(nullptr)) + "\n");
+  // Started from Explorer the program has no standard error to read: the
+  // window's title says it too.
+  const std::string said = win32::screenshot::save(screen, vga::width, vga::height, std::time(nullptr));
+  win32::writeerror(said + "\n");
+  window_.say(said);
 }
 
 void Win32Host::takeinput(Keyboard& keyboard) {
@@ -73,12 +77,13 @@ void Win32Host::takeinput(Keyboard& keyboard) {
 }
 
 // Sleeps until `deadline`, taking input as it comes; returns sooner when the
-// run is to end or the text screen has had its key.
+// run is to end or the text screen has had its key. While the window is held
+// (moved or sized) the pump itself waits, for the move loop's next tick.
 void Win32Host::waituntil(steadyclock::time_point deadline, Keyboard& keyboard) {
   for (;;) {
     takeinput(keyboard);
     if (closed_ || textkey_ || win32::signals::pending() || steadyclock::now() >= deadline) return;
-    timer_.waituntil(deadline, win32::signals::wakeevent());
+    if (!window_.moving()) timer_.waituntil(deadline, win32::signals::wakeevent());
   }
 }
 
