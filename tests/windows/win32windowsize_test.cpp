@@ -3,6 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+namespace platform {
+void PrintTo(const Rect& r, std::ostream* out) { *out << r.w << "x" << r.h << "+" << r.x << "+" << r.y; }
+namespace win32size {
+void PrintTo(const Size& s, std::ostream* out) { *out << s.w << "x" << s.h; }
+}  // namespace win32size
+}  // namespace platform
+
 namespace {
 using namespace platform;
 using namespace platform::win32size;
@@ -24,6 +33,7 @@ TEST(Win32WindowSize, FirstWindowAndSmallestAtEachDpi) {
   };
   const Case cases[] = {
       {"96 DPI, 1920x1080 under a 40-pixel taskbar", 96, {0, 0, 1920, 1040}, {312, 20, 1296, 999}, {656, 519}},
+      {"96 DPI, 1280x1024: at scale 2 the frame would not fit", 96, {0, 0, 1280, 984}, {312, 232, 656, 519}, {656, 519}},
       {"120 DPI, 1920x1080 under a 50-pixel taskbar", 120, {0, 0, 1920, 1030}, {310, 10, 1300, 1009}, {660, 529}},
       {"144 DPI, 2560x1440 beside the primary", 144, {1920, 0, 2560, 1380}, {2548, 180, 1304, 1019}, {664, 539}},
       {"192 DPI, 3840x2160 left of the primary", 192, {-3840, 0, 3840, 2080}, {-3216, 41, 2592, 1998}, {672, 558}},
