@@ -77,13 +77,27 @@ void Win32Host::takeinput(Keyboard& keyboard) {
 }
 
 // Sleeps until `deadline`, taking input as it comes; returns sooner when the
-// run is to end or the text screen has had its key. While the window is held
-// (moved or sized) the pump itself waits, for the move loop's next tick.
+// run is to end or the text screen has had its key.
 void Win32Host::waituntil(steadyclock::time_point deadline, Keyboard& keyboard) {
   for (;;) {
     takeinput(keyboard);
-    if (closed_ || textkey_ || win32::signals::pending() || steadyclock::now() >= deadline) return;
-    if (!window_.moving()) timer_.waituntil(deadline, win32::signals::wakeevent());
+    if (closed_ || textkey_ || win32::signals::pending()) return;
+    const steadyclock::duration left = deadline - steadyclock::now();
+    if (left <= steadyclock::duration::zero()) return;
+    if (!window_.moving()) {
+      timer_.waituntil(deadline, win32::signals::wakeevent());
+      continue;
+    }
+    // Held (moved or sized), the move loop runs until its next tick; the
+    // last stretch, shorter than a tick, is slept here, the loop's messages
+    // waiting meanwhile, so that the deadline is kept to the timer's
+    // precision and not the tick's.
+    if (left >= win32::Window::movetick) {
+      window_.awaittick();
+    } else {
+      timer_.waituntil(deadline, win32::signals::wakeevent(), false);
+      if (steadyclock::now() >= deadline) return;
+    }
   }
 }
 

@@ -18,10 +18,9 @@ constexpr LPARAM extendedbit = 1 << 24, repeatbit = 1 << 30;
 
 bool held(int vk) { return GetKeyState(vk) < 0; }
 
-// Timers of the window: the move and size loop's tick, a frame's time or the
-// nearest the system's timer gives; the title's message, a few seconds long.
+// Timers of the window: the move and size loop's tick (as near to movetick
+// as the system's timer gives); the title's message, a few seconds long.
 constexpr UINT_PTR movetimer = 1, titletimer = 2;
-constexpr UINT moveperiodms = 16;
 constexpr UINT titlems = 4000;
 // Ends of the move and size loop that a closing window waits for, each a
 // tick at most, before it leaves the loop's fiber behind.
@@ -124,9 +123,9 @@ void Window::close() {
 }
 
 // The run ends while the user still holds the window: the loop is asked to
-// end and given its ticks to do so. One that stays (Windows' loop ends when
-// the mouse is no longer captured; another may wait for its button) keeps its
-// fiber, never resumed, and the next window gets a fiber of its own.
+// end (WM_CANCELMODE lets the mouse go) and given its ticks to do so. A loop
+// that waits on for its button or key keeps its fiber, never resumed, and the
+// next window gets a fiber of its own.
 void Window::endmoving() {
   if (!moving_) return;
   SendMessageW(hwnd_, WM_CANCELMODE, 0, 0);
@@ -280,7 +279,7 @@ LRESULT Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_DPICHANGED: dpichanged(*reinterpret_cast<const RECT*>(lparam)); return 0;
     case WM_ENTERSIZEMOVE:
       moving_ = true;
-      SetTimer(hwnd_, movetimer, moveperiodms, nullptr);
+      SetTimer(hwnd_, movetimer, static_cast<UINT>(movetick.count()), nullptr);
       break;
     case WM_EXITSIZEMOVE:
       KillTimer(hwnd_, movetimer);
@@ -293,10 +292,15 @@ LRESULT Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 void Window::pump() {
+  if (moving_) return;
   if (messagefiber_ != nullptr)
     SwitchToFiber(messagefiber_);
   else
     dispatch();
+}
+
+void Window::awaittick() {
+  if (moving_) SwitchToFiber(messagefiber_);
 }
 
 void Window::dispatch() {

@@ -29,6 +29,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -69,12 +70,15 @@ class Window {
   void show(const Rect& box);
 
   // Dispatches the messages that have arrived; their input is then take()n.
-  // In the move and size loop it returns at the loop's next timer tick.
+  // While the window is held the move and size loop has them, and a pump
+  // does nothing.
   void pump();
   WindowInput take();
-  // In the move and size loop: a pump is the wait, and no sleep may hold the
-  // loop's messages.
+  // While the window is held, in the move and size loop: the loop runs until
+  // its next tick, one a `movetick` apart.
   bool moving() const { return moving_; }
+  void awaittick();
+  static constexpr std::chrono::milliseconds movetick{16};  // about a frame
 
   // `text` in the title for a few seconds, then the title again.
   void say(const std::string& text);

@@ -232,9 +232,14 @@ check "in dark grey (bright black, SGR 90)" 'grep -q $'"'"'\x1b\[90m'"'"' "$type
 rm -f "$work/show/af-zirud.exe"
 
 # --- The frame times as the host measures them: the picture's presents a
-# frame apart, the dedication's a step (six frames) apart.
+# frame apart, the dedication's a step (six frames) apart, and still a step
+# apart while the window is held in the move loop (from about 4.5 s to 7 s).
 start "$work/show" "$timed" 'C:\frametimes.txt'
 sleep 4
+(cd "$work/show" && wine "$probe" move); posted=$?
+sleep 3
+key Escape
+sleep 0.3
 key Return
 sleep 0.3
 key Return
@@ -247,12 +252,16 @@ stats() {  # intervals between graphics presents in [from, to) seconds: count, m
 }
 read -r pn pmed p95 pmax <<<"$(stats 0.1 0.9)"
 read -r sn smed s95 smax <<<"$(stats 1.5 3.5)"
+read -r hn hmed h95 hmax <<<"$(stats 5 6.6)"
 echo "frame times: painting $pn presents, median $pmed ms, p95 $p95, max $pmax (a frame is 16.68 ms);" \
-  "scrolling $sn presents, median $smed ms, p95 $s95, max $smax (a step is 100.10 ms)"
+  "scrolling $sn presents, median $smed ms, p95 $s95, max $smax (a step is 100.10 ms);" \
+  "held in the move loop $hn presents, median $hmed ms, p95 $h95, max $hmax"
 check "painting presents a frame apart (median $pmed ms)" \
   '[ -n "$pmed" ] && [ "$(echo "$pmed > 15.7 && $pmed < 17.7" | bc)" = 1 ]'
 check "scrolling presents a step apart (median $smed ms, max $smax)" \
   '[ -n "$smed" ] && [ "$(echo "$smed > 99 && $smed < 101.2 && $smax < 130" | bc)" = 1 ]'
+check "and so while held (median $hmed ms, max $hmax)" \
+  '[ "$posted" = 0 ] && [ -n "$hmed" ] && [ "$(echo "$hmed > 99 && $hmed < 101.2 && $hmax < 130" | bc)" = 1 ]'
 
 "$wineserver" -k 2>/dev/null
 summary wine
