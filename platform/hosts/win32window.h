@@ -7,7 +7,7 @@
 // changed (SetDIBitsToDevice, no scaling there); a repaint the window asks
 // for is sent from the kept pixels. When they are made anew (the window
 // opened, resized, full screen) the host is asked to draw them all again at
-// once.
+// once, also while the user drags the window's edge.
 //
 // The program is aware of each monitor's DPI (its manifest says so), so
 // sizes here are the monitor's own pixels: the window opens on the monitor it
@@ -20,7 +20,7 @@
 // meanwhile, the messages are dispatched on a fiber of their own: a pump
 // switches to it and it switches back when the queue is empty, and during
 // the loop a timer's tick switches back from inside it, so the show runs
-// between ticks as it would between pumps.
+// between ticks, its waits kept by the host to their deadlines.
 //
 // Keys go through the PC key table (keymap_win32); WM_SYSKEYDOWN is taken
 // here too, so that Alt and F10 never start the window menu's modal loop, which
