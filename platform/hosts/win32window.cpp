@@ -275,7 +275,7 @@ LRESULT Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_ERASEBKGND: return 1;  // the border and the picture cover it all
     case WM_PAINT: paint(); return 0;
     case WM_GETMINMAXINFO: limits(*reinterpret_cast<MINMAXINFO*>(lparam)); return 0;
-    case WM_GETDPISCALEDSIZE: return dpiscaledsize(LOWORD(wparam), *reinterpret_cast<SIZE*>(lparam));
+    case WM_GETDPISCALEDSIZE: return dpiscaledsize(static_cast<UINT>(wparam), *reinterpret_cast<SIZE*>(lparam));
     case WM_DPICHANGED: dpichanged(*reinterpret_cast<const RECT*>(lparam)); return 0;
     case WM_ENTERSIZEMOVE:
       moving_ = true;
