@@ -1,6 +1,7 @@
 #include "platform/hosts/window.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <poll.h>
 #include <time.h>
 
@@ -42,6 +43,24 @@ bool displaynamed() {
 // display: 10, 20, 40, 80 and 160 ms apart, about a third of a second in all.
 constexpr int connectattempts = 6;
 constexpr Uint32 firstretryms = 10;
+
+// A window manager that follows the freedesktop.org window manager hints
+// names a window of its own on the root window, and takes full-screen
+// requests; elsewhere than on X11 the compositor always does.
+bool windowmanaged(Display* display) {
+  if (display == nullptr) return true;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                        &format, &items, &after, &data) == Success &&
+                     type == XA_WINDOW && items == 1;
+  if (data != nullptr) XFree(data);
+  return named;
+}
 
 timespec totimespec(nanoseconds ns) {
   return {static_cast<time_t>(ns / second), static_cast<long>(ns % second)};
@@ -114,6 +133,7 @@ void WindowHost::destroywindow() {
   if (window_ == nullptr) return;
   SDL_DestroyWindow(window_);
   window_ = nullptr;
+  fullscreen_ = {};
   surface_ = nullptr;
   shown_ = nullptr;
   SDL_FreeSurface(staging_);
@@ -157,7 +177,7 @@ void WindowHost::handle(const SDL_Event& event, Keyboard& keyboard) {
       }
       const keymap::Press press = keys_.down(event.key.keysym, keyboard);
       if (press.action == keymap::Action::fullscreen) {
-        windowinput::togglefullscreen(window_);
+        fullscreen_.toggle(window_, windowmanaged(xdisplay_));
         surface_ = nullptr;
         repaint_ = true;
       }

@@ -133,6 +133,37 @@ check "and the text screen stands where the picture was (credits $credit, border
 "$closewindow" "$window"
 waitfor "$pid" 2
 
+# --- Full screen on an X server with no window manager (this Xvfb runs
+# none, so nobody takes SDL's request): the window covers the 1024x768
+# screen, the picture centred at scale 1 on black, and the same key again
+# puts the window back where it was.
+# where: the window's place and size, as "X,Y WxH".
+where() { xdotool getwindowgeometry "$window" | awk '/Position/ { p = $2 } /Geometry/ { print p, $2 }'; }
+start "$work/show"
+sleep 1.6
+before=$(where)
+for keys in F11 alt+Return; do
+  xdotool key --window "$window" "$keys"
+  sleep 0.5
+  full=$(where)
+  screenshot root "$work/full.png"
+  "$convert" "$work/full.png" -crop 640x456+192+144 +repage "$work/full-top.png"
+  differ=$(compare -metric AE "$work/full-top.png" "$work/expected-top.png" null: 2>&1)
+  around="$(colours "$work/full.png" 1024x144+0+0)$(colours "$work/full.png" 192x480+0+144)$(colours "$work/full.png" 192x480+832+144)$(colours "$work/full.png" 1024x144+0+624)"
+  check "$keys on a bare X server covers the screen ($full) with the picture at its centre (differing: $differ), black around it ($around)" \
+    '[ "$full" = "0,0 1024x768" ] && [ "$differ" = 0 ] && [ "$around" = "#000000 #000000 #000000 #000000 " ]'
+  xdotool key --window "$window" "$keys"
+  sleep 0.5
+  back=$(where)
+  shot "$work/back.png"
+  "$convert" "$work/back.png" -crop 640x456+0+0 +repage "$work/back-top.png"
+  differ=$(compare -metric AE "$work/back-top.png" "$work/expected-top.png" null: 2>&1)
+  check "and $keys again puts the window back ($before, now $back) showing the picture (differing: $differ)" \
+    '[ "$back" = "$before" ] && [ "$differ" = 0 ]'
+done
+"$closewindow" "$window"
+waitfor "$pid" 2
+
 # --- After a stall (the machine suspended) the show goes on from where it
 # was instead of rushing through the frames it missed.
 start "$work/show"
