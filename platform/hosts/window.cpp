@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "io/printable.h"
 #include "platform/hosts/palette.h"
 #include "platform/hosts/signals.h"
 #include "platform/machine.h"
@@ -33,6 +34,15 @@ bool displaynamed() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
     if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return true;
   return false;
+}
+
+// What someone who sees no window can do: the show needs a desktop's display.
+std::string whattodo() {
+  const char* display = std::getenv("DISPLAY");
+  if (display != nullptr && *display != '\0')
+    return "no X server answers at DISPLAY=" + io::printable(display) +
+           "; start af-zirud from a desktop session, or set DISPLAY to a display that runs";
+  return "start af-zirud from a desktop session, or set DISPLAY to the X display to show it on";
 }
 
 // An X server that is busy accepting other clients may reset a new connection
@@ -93,7 +103,7 @@ bool WindowHost::opendisplay(std::string& why) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
   const char* driver = nullptr;
   for (int attempt = 1;; ++attempt) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError() + std::string("; ") + whattodo());
     driver = SDL_GetCurrentVideoDriver();
     if (!isnodisplay(driver) || !displaynamed() || attempt == connectattempts) break;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -101,7 +111,7 @@ bool WindowHost::opendisplay(std::string& why) {
     SDL_Delay(firstretryms << (attempt - 1));
   }
   if (isnodisplay(driver))
-    return fail(std::string("no display found (SDL video driver '") + (driver ? driver : "none") + "')");
+    return fail(std::string("no display found (SDL video driver '") + (driver ? driver : "none") + "'); " + whattodo());
   SDL_Rect usable{0, 0, vga::width, vga::height};
   SDL_GetDisplayUsableBounds(0, &usable);
   const int scale = fitscreen(usable.w, usable.h).scale;

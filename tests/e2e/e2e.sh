@@ -324,6 +324,14 @@ status=$?
 check "without a display the status is 255 (status $status)" '[ "$status" = 255 ]'
 check "and the library's message is on standard output exactly" \
   'cmp -s "$work/show/out" <(printf "\nBGI Error: Graphics not initialized (use '"'"'initgraph'"'"')\n\n")'
-check "and the reason on standard error" 'grep -q "^af-zirud: no graphics display: " "$work/show/err"'
+check "and the reason on standard error, in one line that says what to do" \
+  '[ "$(grep -c "^af-zirud: " "$work/show/err")" = 1 ] &&
+   grep -q "^af-zirud: no graphics display: .*; start af-zirud from a desktop session, or set DISPLAY to the X display to show it on$" "$work/show/err"'
+# A display named where no X server runs (none is numbered that high here).
+(cd "$work/show" && DISPLAY=:65000 "$show" </dev/null >out 2>err)
+status=$?
+check "with DISPLAY naming no server: status 255 (status $status), and the line names it" \
+  '[ "$status" = 255 ] && [ "$(grep -c "^af-zirud: " "$work/show/err")" = 1 ] &&
+   grep -q "^af-zirud: no graphics display: .*; no X server answers at DISPLAY=:65000; start af-zirud from a desktop session" "$work/show/err"'
 
 summary e2e
