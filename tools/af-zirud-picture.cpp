@@ -197,6 +197,17 @@ int render(const std::string& picture, const std::string& output) {
   return written ? 0 : fail(outputname(output), why);
 }
 
+// What each command takes after its options, as its usage line has it;
+// empty for a command there is not.
+std::string argumentsof(const std::string& command) {
+  const std::pair<const char*, const char*> commands[] = {
+      {"make", "INPUT and OUTPUT"}, {"render", "PICTURE and OUTPUT.png"},
+      {"check", "PICTURE"},         {"page", "PICTURE and OUTDIR or OUT.html"}};
+  for (const auto& [name, arguments] : commands)
+    if (command == name) return arguments;
+  return "";
+}
+
 int run(std::vector<std::string> args) {
   const std::string usage = usagetext();
   if (args.empty()) {
@@ -223,8 +234,7 @@ int run(std::vector<std::string> args) {
   if (command == "record") return tools::recordcommand(args);
   if (command == "page")
     if (const int status = page(args); status >= 0) return status;
-  std::cerr << "af-zirud-picture: unknown command or wrong arguments: " << io::printable(command) << "\n\n" << usage;
-  return 2;
+  return tools::failusage(command, argumentsof(command));
 }
 
 // Whatever a command wrote to standard output must have got there: a full

@@ -105,6 +105,27 @@ for command in "--help" "--version" "check $sample" "render $sample -" "make inp
     '[ $status = 2 ] && says "standard output: .*No space left on device" && [ "$(wc -l <"$err")" = 1 ]'
 done
 
+# --- Command lines that ask for nothing the tool does: one line each, that
+# points to --help, and status 2.
+declare -A wrong=(
+  ["frobnicate x"]="frobnicate: no such command"
+  ["--frobnicate"]="--frobnicate: no such option"
+  ["make input.png"]="make: wants INPUT and OUTPUT"
+  ["render $sample"]="render: wants PICTURE and OUTPUT.png"
+  ["check"]="check: wants PICTURE"
+  ["check $sample $sample"]="check: wants PICTURE"
+  ["page $sample"]="page: wants PICTURE and OUTDIR or OUT.html"
+  ["record"]="record: wants PICTURE and OUTPUT"
+  ["record --loop $sample"]="record: wants PICTURE and OUTPUT"
+)
+for command in "${!wrong[@]}"; do
+  # shellcheck disable=SC2086
+  run $command
+  check "'$command' is told in one line that points to --help (status $status, $(wc -l <"$err") line(s))" \
+    '[ $status = 2 ] && [ "$(wc -l <"$err")" = 1 ] &&
+     [ "$(cat "$err")" = "af-zirud-picture: ${wrong[$command]}; af-zirud-picture --help tells more" ]'
+done
+
 # The data is on the disk before the rename makes it the file: otherwise a
 # crash just after could leave an empty file where the old one was.
 printf 'old' >synced.000

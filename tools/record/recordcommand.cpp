@@ -69,7 +69,7 @@ int recordcommand(std::vector<std::string> args) {
       names.push_back(arg);
     }
   }
-  if (names.size() != 2) return fail("record", std::string("wants PICTURE and OUTPUT\n\nUsage:") + (recordusage + 6));
+  if (names.size() != 2) return failusage("record", "PICTURE and OUTPUT");
   if (options.loop && (options.stop >= 0 || options.key >= 0))
     return fail("--loop", "is one whole dedication cycle: it takes no --seconds or --key");
   const std::string& picture = names[0];
