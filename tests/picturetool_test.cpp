@@ -47,9 +47,10 @@ TEST(PictureFile, WhatMakeWritesTheShowPaintsBack) {
     const Bytes indices = randompicture(seed);
     const Bytes file = pcx::encode(indices);
     const std::string path = writetemp(file);
-    const auto screen = tools::renderpicture(path);
+    std::string why;
+    const auto screen = tools::renderpicture(path, why);
     std::remove(path.c_str());
-    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen) << why;
     EXPECT_EQ(*screen, indices) << seed;
   }
 }
@@ -363,16 +364,34 @@ TEST(ImageLoad, ReadsALargeImageAtAReducedScale) {
 TEST(PictureRender, AFailedReadIsAnErrorNotABlackScreen) {
   testing_support::ScratchDirectory scratch;
   std::filesystem::create_directory("folder");
-  errno = 0;
-  EXPECT_FALSE(tools::renderpicture("folder"));
-  EXPECT_EQ(errno, EISDIR);
-  EXPECT_FALSE(tools::renderpicture("/proc/self/mem"));
-  EXPECT_EQ(errno, EIO);
+  std::string why;
+  EXPECT_FALSE(tools::renderpicture("folder", why));
+  EXPECT_EQ(why, std::strerror(EISDIR));
+  EXPECT_FALSE(tools::renderpicture("/proc/self/mem", why));
+  EXPECT_EQ(why, std::strerror(EIO));
+}
+
+// Nothing read draws the same black screen as black pixels: named instead.
+TEST(PictureRender, NothingToReadIsNamedNotABlackScreen) {
+  testing_support::ScratchDirectory scratch;
+  std::fclose(std::fopen("empty", "wb"));
+  ASSERT_EQ(mkfifo("fifo", 0600), 0) << std::strerror(errno);
+  std::string why;
+  EXPECT_FALSE(tools::renderpicture("empty", why));
+  EXPECT_EQ(why, "an empty file");
+  EXPECT_FALSE(tools::renderpicture("fifo", why)) << "a named pipe with no writer, without waiting";
+  EXPECT_EQ(why, "a named pipe that nothing was written to");
+  // One byte is a picture: a code that draws a pixel (after a header cut short).
+  std::FILE* one = std::fopen("one", "wb");
+  std::fputc(0, one);
+  std::fclose(one);
+  EXPECT_TRUE(tools::renderpicture("one", why)) << why;
 }
 
 TEST(SamplePicture, RendersAsItsGoldenImage) {
-  const auto screen = tools::renderpicture(AFZ_SOURCE_DIR "/samples/af-zirud.000");
-  ASSERT_TRUE(screen);
+  std::string why;
+  const auto screen = tools::renderpicture(AFZ_SOURCE_DIR "/samples/af-zirud.000", why);
+  ASSERT_TRUE(screen) << why;
   EXPECT_EQ(testing_support::goldenmismatch(*screen, AFZ_SOURCE_DIR "/tests/golden/sample.png"), "");
 }
 }  // namespace

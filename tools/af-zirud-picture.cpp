@@ -185,9 +185,9 @@ std::string usagetext() {
 }
 
 int render(const std::string& picture, const std::string& output) {
-  const auto screen = tools::renderpicture(picture);
-  if (!screen) return fail(picture, std::strerror(errno));
   std::string why;
+  const auto screen = tools::renderpicture(picture, why);
+  if (!screen) return fail(picture, why);
   const bool written = io::writeoutput(
       output,
       [&](std::FILE* out, std::string& reason) {

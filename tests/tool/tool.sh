@@ -299,4 +299,23 @@ run render /proc/self/mem mem.png
 check "render of a file whose reads fail (EIO) fails with status 2 and writes nothing (status $status)" \
   '[ $status = 2 ] && says "Input/output error" && [ ! -e mem.png ]'
 
+# An empty picture, or a named pipe that nobody writes to (which must not
+# hold the tool), would draw a black screen: named instead, nothing written,
+# an older output kept.
+: >empty.000
+mkfifo nowriter.000
+for command in "render empty.000 nothing.png" "render nowriter.000 nothing.png" "record empty.000 nothing.gif" \
+               "record nowriter.000 nothing.gif" "record nowriter.000 -"; do
+  picture=${command#* } picture=${picture%% *} output=${command##* }
+  [ "$output" = - ] || printf 'old' >"$output"
+  # shellcheck disable=SC2086
+  timeout 10 "$tool" $command >stdout 2>"$err"
+  status=$?
+  name="an empty file"
+  [ -p "$picture" ] && name="a named pipe that nothing was written to"
+  check "'$command' names $name in one line, status 2 (status $status), the old output kept" \
+    '[ $status = 2 ] && [ "$(cat "$err")" = "af-zirud-picture: $picture: $name" ] &&
+     { [ "$output" = - ] && [ ! -s stdout ] || [ "$(cat "$output")" = old ]; }'
+done
+
 summary tool
