@@ -162,7 +162,9 @@ TEST(Check, TellsWhatWouldShowOtherwiseThanMeant) {
       EXPECT_EQ(v.report.problems.size(), c.problems.size()) << context;
       for (const auto& p : c.problems) EXPECT_TRUE(has(v.report.problems, p)) << context << "\n  wanted: " << p;
       for (const auto& n : c.notes) EXPECT_TRUE(has(v.report.notes, n)) << context << "\n  wanted: " << n;
-      if (c.nonotes) EXPECT_TRUE(v.report.notes.empty()) << context;
+      if (c.nonotes) {
+        EXPECT_TRUE(v.report.notes.empty()) << context;
+      }
     }
   }
 }

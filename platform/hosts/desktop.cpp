@@ -1,6 +1,11 @@
 #include "platform/hosts/desktop.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "platform/hosts/hostfiles.h"
 #include "platform/hosts/signals.h"
@@ -13,9 +18,36 @@ namespace {
 // Any of the three standard streams on a terminal means someone started the
 // program from one, and sees its text there.
 bool fromterminal() { return isatty(STDIN_FILENO) || isatty(STDOUT_FILENO) || isatty(STDERR_FILENO); }
+
+// A standard stream closed at the start would become the next file the
+// program opens (the picture, the X connection), and the text meant for it
+// would land there. /dev/null holds its place instead, opened the other way
+// round, so that using it still fails as on a closed stream.
+void holdclosedstreams() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (held >= 0 && held != fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
+}
+
+// Credits that did not reach standard output are a failure of the run,
+// told on standard error after everything else: unless the run ended
+// otherwise (a graphics error, a signal, a closed window), its status too.
+int toldoutputloss(int error, int status) {
+  const std::string line =
+      std::string("af-zirud: cannot write the credits to standard output: ") + std::strerror(error) + "\n";
+  if (::write(STDERR_FILENO, line.data(), line.size()) < 0) {
+  }
+  return status == 0 || status == 1 ? status::outputlost : status;
+}
 }  // namespace
 
 int runondesktop(int (*program)(), const std::vector<std::string>& files, PresentObserver observer) {
+  holdclosedstreams();
   signals::install();
   TerminalSink terminal(STDOUT_FILENO);
   int status;
@@ -27,6 +59,7 @@ int runondesktop(int (*program)(), const std::vector<std::string>& files, Presen
     status = run(machine, program);
   }
   terminal.finish();
+  if (const int error = terminal.writeerror()) status = toldoutputloss(error, status);
   return status;
 }
 

@@ -287,8 +287,12 @@ kill -TERM "$pid"
 waitfor "$pid" 2
 check "an endless random stream ends at once on SIGTERM (status $status)" '[ "$status" = 143 ]'
 
-# --- Standard output closed, or its reader gone: the show still ends well.
-(cd "$work/show" && exec "$withpty" "$show" >&- 2>err) &
+# --- Standard output full, closed, or its reader gone: the show runs to its
+# end, and the lost credits are one line on standard error and status 2. The
+# full device is the scratch folder's own node (made as root, as CI runs).
+mkdir "$work/dev" && mknod "$work/dev/full" c 1 7 && chmod 666 "$work/dev/full"
+lost() { grep -c . "$work/show/err"; }
+(cd "$work/show" && exec "$withpty" "$show" >"$work/dev/full" 2>err) &
 pid=$!
 track "$pid"
 showerr="$work/show/err"
@@ -296,14 +300,30 @@ window=$(windowof "$pid")
 sleep 0.5
 xdotool key --window "$window" Return
 waitfor "$pid" 3
-check "with standard output closed the show still ends with status 0 (status $status)" '[ "$status" = 0 ]'
+check "with standard output on a full device the lost credits are told in one line, status 2 (status $status)" \
+  '[ "$status" = 2 ] && [ "$(lost)" = 1 ] &&
+   grep -qx "af-zirud: cannot write the credits to standard output: No space left on device" "$work/show/err"'
+# A closed stream's number would be the next file opened (here the wake-up
+# pipe of the signals, then the X connection): held by /dev/null instead.
+(cd "$work/show" && exec "$withpty" "$show" >&- 2>err) &
+pid=$!
+track "$pid"
+window=$(windowof "$pid")
+sleep 0.5
+held=$(readlink "/proc/$pid/fd/1")
+xdotool key --window "$window" Return
+waitfor "$pid" 3
+check "with standard output closed, too (status $status), its place held meanwhile (by $held)" \
+  '[ "$status" = 2 ] && [ "$(lost)" = 1 ] && [ "$held" = /dev/null ] &&
+   grep -qx "af-zirud: cannot write the credits to standard output: Bad file descriptor" "$work/show/err"'
 (cd "$work/show" && "$withpty" "$show" 2>err | true; echo "${PIPESTATUS[0]}" >"$work/pipestatus") &
 track $!
 sleep 0.5; window=$(windows); window=${window%% *}
 xdotool key --window "$window" Return
 sleep 1
-check "with the reader of its output gone it ends with status 0 ($(cat "$work/pipestatus" 2>/dev/null))" \
-  '[ "$(cat "$work/pipestatus" 2>/dev/null)" = 0 ]'
+check "and with the reader of its output gone ($(cat "$work/pipestatus" 2>/dev/null))" \
+  '[ "$(cat "$work/pipestatus" 2>/dev/null)" = 2 ] && [ "$(lost)" = 1 ] &&
+   grep -qx "af-zirud: cannot write the credits to standard output: Broken pipe" "$work/show/err"'
 
 # --- On a terminal: the screen is blanked, the credits in bright black, and
 # the attributes are reset before the shell gets the terminal back.
