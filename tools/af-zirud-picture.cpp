@@ -69,7 +69,7 @@ struct MakeOptions {
 
 int writepicture(const std::string& output, const std::vector<std::uint8_t>& indices) {
   const std::vector<std::uint8_t> file = tools::pcx::encode(indices);
-  std::string why;
+  std::string why, note;
   const bool written = io::writeoutput(
       output,
       [&](std::FILE* out, std::string& reason) {
@@ -77,7 +77,8 @@ int writepicture(const std::string& output, const std::vector<std::uint8_t>& ind
         reason = std::strerror(errno);
         return false;
       },
-      why);
+      why, &note);
+  tools::note(output, note);
   return written ? 0 : fail(outputname(output), why);
 }
 
@@ -185,7 +186,7 @@ std::string usagetext() {
 }
 
 int render(const std::string& picture, const std::string& output) {
-  std::string why;
+  std::string why, note;
   const auto screen = tools::renderpicture(picture, why);
   if (!screen) return fail(picture, why);
   const bool written = io::writeoutput(
@@ -193,7 +194,8 @@ int render(const std::string& picture, const std::string& output) {
       [&](std::FILE* out, std::string& reason) {
         return tools::writepalettepng(out, screen->data(), platform::vga::width, platform::vga::height, reason);
       },
-      why);
+      why, &note);
+  tools::note(output, note);
   return written ? 0 : fail(outputname(output), why);
 }
 

@@ -22,6 +22,10 @@ int failusage(const std::string& command, const std::string& wants) {
   return fail(command, what + "; af-zirud-picture --help tells more");
 }
 
+void note(const std::string& what, const std::string& note) {
+  if (!note.empty()) std::cerr << "af-zirud-picture: " << io::printable(what) << ": note: " << io::printable(note) << "\n";
+}
+
 bool failed() { return told; }
 
 std::string outputname(const std::string& path) { return path == "-" ? "standard output" : path; }

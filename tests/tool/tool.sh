@@ -12,7 +12,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$here/tests/lib/harness.sh"
 harness_init
-needs /usr/bin/convert
+needs /usr/bin/convert python3
 convert=/usr/bin/convert  # the real ImageMagick, whatever else PATH holds
 cd "$work"
 err="$work/stderr"
@@ -135,6 +135,29 @@ fsynced=$(sed -n 's/^fsync //p' calls) renamed=$(sed -n 's/^rename //p' calls)
 check "the new file is flushed to disk, then renamed into place ($(tr '\n' ';' <calls))" \
   '[ $status = 0 ] && [ "$(cut -d" " -f1 calls | tr "\n" " ")" = "fsync rename " ] &&
    [ "$(basename "$fsynced")" = "$(basename "${renamed%% *}")" ] && [ "${renamed##* }" = synced.000 ]'
+
+# A replaced file keeps its extended attributes and ACL; it is replaced by a
+# rename all the same, so that the old file survives any failure: its other
+# hard links keep the old contents, and a line says so. An attribute that
+# cannot be kept fails the write, the old file whole. (Python's os module
+# sets and reads the attributes; the ACL's own case is in the unit tests.)
+xattr() { python3 -c 'import os, sys
+if len(sys.argv) > 3: os.setxattr(sys.argv[1], sys.argv[2], sys.argv[3].encode())
+else: print(os.getxattr(sys.argv[1], sys.argv[2]).decode())' "$@"; }
+mkdir linked && printf 'old' >linked/picture.000 && ln linked/picture.000 linked/other.000
+xattr linked/picture.000 user.memorial "for Nova"
+check "extended attributes of our own (this file system: $(stat -f -c %T linked))" \
+  '[ "$(xattr linked/picture.000 user.memorial)" = "for Nova" ]'
+run make input.png linked/picture.000
+check "a replaced file keeps its attributes ($(xattr linked/picture.000 user.memorial 2>/dev/null || echo none)), its other link the old contents, and a line says so (status $status)" \
+  '[ $status = 0 ] && cmp -s linked/picture.000 new.000 && [ "$(cat linked/other.000)" = old ] &&
+   [ "$(xattr linked/picture.000 user.memorial)" = "for Nova" ] &&
+   [ "$(cat "$err")" = "af-zirud-picture: linked/picture.000: note: written as a new file; its 1 other hard link keeps the old contents" ]'
+AFZ_SHIM_REFUSE_XATTR=1 LD_PRELOAD="$shim" "$tool" make input.png linked/other.000 2>"$err"
+status=$?
+check "an attribute that cannot be kept fails the write in one line, the old file whole (status $status)" \
+  '[ $status = 2 ] && [ "$(cat linked/other.000)" = old ] && [ "$(ls -A linked | tr "\n" " ")" = "other.000 picture.000 " ] &&
+   [ "$(cat "$err")" = "af-zirud-picture: linked/other.000: keeping the file'"'"'s extended attributes: Operation not permitted" ]'
 
 # The set-ID bits make a program run as its file's owner or group: a replaced
 # file keeps them only when it keeps both (root may give them back); a user

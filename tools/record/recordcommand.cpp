@@ -79,7 +79,7 @@ int recordcommand(std::vector<std::string> args) {
     return fail(output, "unknown format: the output is .gif (an animated GIF), or .y4m or - (a YUV4MPEG2 stream)");
 
   bool badpicture = false;
-  std::string why, note;
+  std::string why, note, replaced;
   const bool written = io::writeoutput(
       output,
       [&](std::FILE* out, std::string& reason) {
@@ -92,7 +92,8 @@ int recordcommand(std::vector<std::string> args) {
         note = std::exchange(reason, "");
         return true;
       },
-      why);
+      why, &replaced);
+  tools::note(output, replaced);
   if (written) {
     if (!note.empty()) std::cerr << "af-zirud-picture: " << io::printable(picture) << ": " << note << "\n";
     return 0;
