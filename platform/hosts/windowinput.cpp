@@ -51,6 +51,7 @@ void FullScreen::toggle(SDL_Window* window, bool managed) {
   SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
   SDL_SetWindowPosition(window, screen.x, screen.y);
   SDL_SetWindowSize(window, screen.w, screen.h);
+  SDL_RaiseWindow(window);  // over any other window, as full screen would be
   byhand_ = true;
 }
 
