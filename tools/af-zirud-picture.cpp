@@ -9,6 +9,7 @@
 #include "io/outputfile.h"
 #include "platform/vga.h"
 #include "io/printable.h"
+#include "io/standardstreams.h"
 #include "tools/read/ansiart.h"
 #include "tools/read/ansilove.h"
 #include "tools/picture/check.h"
@@ -251,6 +252,7 @@ bool closeoutput() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  io::holdclosedstandardstreams();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const int status = run(args);
   // One failure, one line: the close fails again on what a command that

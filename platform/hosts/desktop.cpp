@@ -1,12 +1,12 @@
 #include "platform/hosts/desktop.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
+#include "io/standardstreams.h"
 #include "platform/hosts/hostfiles.h"
 #include "platform/hosts/signals.h"
 #include "platform/hosts/terminal.h"
@@ -18,21 +18,6 @@ namespace {
 // Any of the three standard streams on a terminal means someone started the
 // program from one, and sees its text there.
 bool fromterminal() { return isatty(STDIN_FILENO) || isatty(STDOUT_FILENO) || isatty(STDERR_FILENO); }
-
-// A standard stream closed at the start would become the next file the
-// program opens (the picture, the X connection), and the text meant for it
-// would land there. /dev/null holds its place instead, opened the other way
-// round, so that using it still fails as on a closed stream.
-void holdclosedstreams() {
-  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
-    if (held >= 0 && held != fd) {
-      ::dup2(held, fd);
-      ::close(held);
-    }
-  }
-}
 
 // Credits that did not reach standard output are a failure of the run,
 // told on standard error after everything else: unless the run ended
@@ -47,7 +32,7 @@ int toldoutputloss(int error, int status) {
 }  // namespace
 
 int runondesktop(int (*program)(), const std::vector<std::string>& files, PresentObserver observer) {
-  holdclosedstreams();
+  io::holdclosedstandardstreams();
   signals::install();
   TerminalSink terminal(STDOUT_FILENO);
   int status;

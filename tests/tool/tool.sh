@@ -212,6 +212,21 @@ for signal in INT TERM HUP; do
 done
 exec 7>&-
 
+# Started with standard output and error closed, the tool holds their numbers
+# (with /dev/null), so that the file it writes cannot take one of them and
+# get a message written into it. The shim holds the write at its flush.
+rm -rf sig && mkdir sig && rm -f "$work/calls"
+AFZ_SHIM_LOG="$work/calls" AFZ_SHIM_PAUSE=60 LD_PRELOAD="$shim" "$tool" make input.png sig/closed.000 >&- 2>&- &
+pid=$!
+track "$pid"
+for _ in $(seq 200); do [ -s "$work/calls" ] && break; sleep 0.05; done
+out=$(readlink "/proc/$pid/fd/1") errfd=$(readlink "/proc/$pid/fd/2")
+written=$(for fd in /proc/"$pid"/fd/*; do [[ "$(readlink "$fd")" == */sig/.afz* ]] && echo "${fd##*/}"; done)
+kill "$pid"
+wait "$pid"
+check "closed standard streams are held (by $out and $errfd), the output open on a number of its own ($written)" \
+  '[ "$out" = /dev/null ] && [ "$errfd" = /dev/null ] && [ -n "$written" ] && [ "$written" -gt 2 ]'
+
 # --- Images that lie about their size -------------------------------------
 be32() { printf "$(printf '\\x%02x' $(($1 >> 24 & 255)) $(($1 >> 16 & 255)) $(($1 >> 8 & 255)) $(($1 & 255)))"; }
 le32() { printf "$(printf '\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"; }
