@@ -39,7 +39,7 @@ shot() { screenshot "$window" "$1"; }
 # The window's X ids by the show's title.
 windows() { xdotool search --name '^af-zirud$' 2>/dev/null | tr '\n' ' '; }
 took() { since "$t0"; }
-atonce() { [ "$(echo "$(took) < 0.5" | bc)" = 1 ]; }
+atonce() { [ "$(echo "$(took) < ${AFZ_AT_ONCE:-0.5}" | bc)" = 1 ]; }
 
 # --- The whole show with the sample picture, started with no terminal, as
 # from a desktop menu: the credits on the text screen in the same window.
