@@ -174,6 +174,31 @@ TEST(AnsiArt, TheRowWindowAndWhatItSays) {
             "the art has 100 text rows (0 to 99); --row 100 is past them");
 }
 
+TEST(AnsiArt, ACursorMoveStopsAtTheEdgeItRunsIntoHoweverLarge) {
+  // Each drawn as the same move by a count that reaches the edge; the
+  // character after it is drawn there, not lost left of the art.
+  struct Case {
+    const char* what;
+    std::string large, small;
+  } cases[] = {
+      {"right by 2^31", "A\x1b[2147483648CB", "A\x1b[79CB"},
+      {"right by 2^32 - 1", "A\x1b[4294967295CB", "A\x1b[79CB"},
+      {"left by 2^32 - 1", "AB\x1b[4294967295DC", "AB\x1b[2DC"},
+      {"up by 2^32 - 1", "A\r\n\x1b[4294967295AB", "A\r\n\x1b[1AB"},
+      {"up by 4000000000", "A\x1b[4000000000AB", "AB"},
+  };
+  for (const Case& c : cases) {
+    const auto large = render(text("\x1b[1;37m" + c.large)), small = render(text("\x1b[1;37m" + c.small));
+    EXPECT_EQ(large.indices, small.indices) << c.what;
+    EXPECT_TRUE(large.notes.empty()) << c.what << ": " << (large.notes.empty() ? "" : large.notes[0]);
+    std::set<int> drawn(large.indices.begin(), large.indices.end());
+    EXPECT_EQ(drawn, (std::set<int>{0, 15})) << c.what;
+  }
+  // The character after the move to the edge starts the next row.
+  const auto right = render(text("\x1b[1;37mA\x1b[2147483648C\xdb"));
+  EXPECT_EQ(at(right, 3, 16 + 8), 15);
+}
+
 TEST(AnsiArt, TallArtIsDrawnFromItsWindowAlone) {
   Bytes tundra = text("\x18TUNDRA24A\x01");
   for (std::uint8_t b : std::initializer_list<std::uint8_t>{0, 0, 0x4E, 0x20, 0, 0, 0, 0}) tundra.push_back(b);  // row 20000
@@ -194,7 +219,6 @@ TEST(AnsiArt, TallArtIsDrawnFromItsWindowAlone) {
   } cases[] = {
       {"cursor to row 60000", text("A\x1b[60000;1HB"), ansiart::Format::ansi, "60000 text rows"},
       {"cursor down 9999", text("A\x1b[9999BB"), ansiart::Format::ansi, "10000 text rows"},
-      {"cursor up 4000000000 wraps down", text("A\x1b[4000000000AB"), ansiart::Format::ansi, "294967297 text rows"},
       {"5000 line feeds", feeds, ansiart::Format::ansi, "5001 text rows"},
       {"a sequence reads on past a letter it lacks", text("A\x1b[40;1xHBC"), ansiart::Format::ansi, "40 text rows"},
       {"a TundraDraw jump", tundra, ansiart::Format::tundra, "20000 text rows"},
