@@ -74,23 +74,48 @@ TEST(Sauce, SplitsTheArtFromWhatFollowsIt) {
   EXPECT_EQ(tools::sauce::split(file.data(), file.size()).artlength, art.size());
 }
 
-TEST(Sauce, ReadsWidthFlagsAndFont) {
+TEST(Sauce, ARecordOfAnotherVersionIsARecord) {
+  const Bytes art = text("\x1b[31mart\r\n");
   SauceFields f;
-  f.tinfo1 = 132, f.flags = 0x05, f.fontname = "Amiga Topaz 1+";
-  const Bytes file = withsauce(text("x"), f);
-  const auto record = tools::sauce::split(file.data(), file.size()).record;
-  ASSERT_TRUE(record);
-  EXPECT_EQ(tools::sauce::columns(*record), 132);
-  EXPECT_TRUE(tools::sauce::icecolours(*record));
-  EXPECT_EQ(tools::sauce::letterspacing(*record), 9);
-  EXPECT_EQ(record->fontname, "Amiga Topaz 1+");
-  tools::sauce::Record binary;
-  binary.datatype = tools::sauce::binarytext, binary.filetype = 80, binary.tinfo1 = 7;
-  EXPECT_EQ(tools::sauce::columns(binary), 160) << "binary text keeps half its width in FileType";
-  tools::sauce::Record rip = *record;
-  rip.filetype = 3;
-  EXPECT_EQ(tools::sauce::columns(rip), 0) << "RIPscrip's TInfo1 is in pixels";
-  EXPECT_FALSE(tools::sauce::icecolours(rip)) << "and its TFlags are not the ANSi flags";
+  f.version = "01", f.tinfo1 = 40;
+  const Bytes file = withsauce(art, f);
+  const tools::sauce::Split split = tools::sauce::split(file.data(), file.size());
+  ASSERT_TRUE(split.record);
+  EXPECT_EQ(split.artlength, art.size());
+  EXPECT_EQ(split.record->tinfo1, 40);
+}
+
+TEST(Sauce, HintsAreTakenAsTheAnsiloveProgramTakesThem) {
+  constexpr std::uint8_t character = tools::sauce::character, binarytext = tools::sauce::binarytext;
+  struct Case {
+    const char* what;
+    std::uint8_t datatype, filetype;
+    bool binaryfile;
+    int columns;
+    bool ice;
+    int spacing;
+    bool font;
+  } cases[] = {
+      {"ASCII", character, 0, false, 132, true, 9, true},
+      {"ANSi", character, 1, false, 132, true, 9, true},
+      {"ANSiMation", character, 2, false, 132, true, 9, true},
+      {"RIPscrip, whose TInfo1 is in pixels", character, 3, false, 0, false, 0, false},
+      {"PCBoard, whose TInfo1 ansilove does not read", character, 4, false, 0, false, 0, false},
+      {"Avatar, likewise", character, 5, false, 0, false, 0, false},
+      {"TundraDraw: the width alone", character, 8, false, 132, false, 0, false},
+      {"BinaryText on ANSI: TInfo1 and the font name, no flags", binarytext, 40, false, 132, false, 0, true},
+      {"BinaryText on binary text: twice the FileType and the flags", binarytext, 40, true, 80, true, 9, true},
+      {"an XBin record", 6, 0, false, 0, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    tools::sauce::Record r;
+    r.datatype = c.datatype, r.filetype = c.filetype, r.tinfo1 = 132, r.flags = 0x05, r.fontname = "IBM VGA50";
+    const tools::sauce::Hints h = tools::sauce::hintsof(r, c.binaryfile);
+    EXPECT_EQ(h.columns, c.columns) << c.what;
+    EXPECT_EQ(h.icecolours, c.ice) << c.what;
+    EXPECT_EQ(h.letterspacing, c.spacing) << c.what;
+    EXPECT_EQ(h.fontname, c.font ? "IBM VGA50" : "") << c.what;
+  }
 }
 
 TEST(AnsiArt, FormatComesFromTheExtensionInAnyCase) {

@@ -15,7 +15,7 @@ cd "$work"
 showerr="$work/stderr.txt"
 
 "$makefixtures" . >fixtures.txt || { echo "makefixtures failed"; exit 1; }
-while read -r name row peerlength; do
+while read -r name row peerlength cell bits peeroptions; do
   [ "$name" = truncated.xb ] && continue
   stem="${name%.*}-${name##*.}"
   peer="$name"
@@ -25,17 +25,9 @@ while read -r name row peerlength; do
     head -c "$peerlength" "$name" >"$peer"
   fi
   # 9-dot art is drawn 9 dots a cell by both; the screen leaves out the ninth.
-  bits=8
-  [ "$name" = spacing9.ans ] && bits=9
-  # The ansilove program takes binary text as 160 columns, whatever SAUCE's
-  # file type says: it gets the art alone and its width.
-  columns=()
-  [ "$name" = tall.bin ] && columns=(-c 80)
-  ansilove -q -S -b "$bits" "${columns[@]}" -o "$stem-ansilove.png" "$peer" >/dev/null 2>&1
+  # shellcheck disable=SC2086 # the options are words
+  ansilove -q -S -b "$bits" $peeroptions -o "$stem-ansilove.png" "$peer" >/dev/null 2>&1
   "$tool" make --row "$row" "$name" "$stem.000" 2>"$showerr" && "$tool" render "$stem.000" "$stem.png" 2>>"$showerr"
-  # ansilove's cell height: 8 for the 80x50 font, else 16.
-  cell=16
-  [ "$name" = vga50.ans ] && cell=8
   check "$name from row $row is ansilove's render, pixel for pixel" \
     '"$screencompare" "$stem.png" "$stem-ansilove.png" $((row * cell)) $bits >"$stem.diff" || { cat "$stem.diff"; false; }'
 done <fixtures.txt

@@ -600,6 +600,18 @@ std::string cutxbin(std::span<const std::uint8_t> art, const Shape& shape, Cut& 
   result.textrows = static_cast<std::uint64_t>(h.rows);
   result.textcolumns = h.columns;
   result.cellheight = h.cellheight;
+  // Without a font of its own, xbin.c makes its image as tall as the
+  // header's font height gives, but draws the PC's 16-line font in it: a
+  // smaller height shows only the top rows (the last perhaps cut through),
+  // a larger one leaves black below the art. The window is drawn in 16-line
+  // rows and cut where the whole image would end.
+  const int headerlines = art[9] == 0 ? pcheight : art[9];
+  const bool pcfont = !(flags & xbinhasfont);
+  if (pcfont && headerlines < pcheight) {
+    const std::uint64_t imagelines = std::uint64_t(headerlines) * std::uint64_t(h.rows);
+    result.textrows = (imagelines + pcheight - 1) / pcheight;
+    result.imagelines = static_cast<std::int64_t>(imagelines) - std::int64_t{shape.firstrow} * pcheight;
+  }
   const int rows = shownrowsof(result.textrows, shape), columns = std::min(h.columns, shape.showncolumns);
   const std::uint64_t total = std::uint64_t(h.rows) * h.columns;
   const std::uint64_t from = std::uint64_t(shape.firstrow) * h.columns, upto = from + std::uint64_t(rows) * h.columns;
@@ -615,6 +627,7 @@ std::string cutxbin(std::span<const std::uint8_t> art, const Shape& shape, Cut& 
   append(result.art, art.first(cells));
   put16(result.art, 5, columns);
   put16(result.art, 7, rows);
+  if (pcfont) result.art[9] = pcheight;
   result.art[10] = flags & ~xbincompressed;
   appendpairs(result.art, windowof(span.size(), h.columns, 0, rows, columns, [&](std::uint64_t i) { return span[i]; }));
   return "";
