@@ -41,6 +41,27 @@ check "wide art says it is cut" 'grep -q "^af-zirud-picture: wide.bin: 1280 pixe
 status=$?
 check "a row past the art is refused" '[ "$status" -eq 2 ] && [ ! -e past.000 ] && grep -q "^af-zirud-picture: tall.ans: .*--row 100 is past them" "$showerr"'
 
+# --row reaches the art's last row, however far down: 2,000,000 rows.
+printf 'A\033[2000000;1H\033[1;37m\333' >far.ans
+"$tool" make --row 1999999 far.ans far.000 2>"$showerr" && "$tool" render far.000 far.png
+check "--row 1999999 shows the last of 2,000,000 rows" \
+  'grep -qx "af-zirud-picture: far.ans: 2000000 text rows; rows 1999999 to 1999999 are shown" "$showerr" &&
+   "$screencompare" far.png "$(printf "\033[1;37m\333" >last.ans && ansilove -q -S -o last.png last.ans >/dev/null 2>&1; echo last.png)" 0 >/dev/null'
+
+# Every number option takes plain decimals, and only those: each is refused
+# in one line naming the option, nothing written.
+for case in "make --row 0x10" "make --row +3" "make --row 1e1" "make --row 2147483648" \
+  "record --seconds 0x10" "record --key 0x10" "record --seconds 1e1" "record --seconds inf"; do
+  read -r command option value <<<"$case"
+  inputs=(tall.ans number.000)
+  [ "$command" = record ] && inputs=(tall.000 number.gif)
+  rm -f number.*
+  "$tool" "$command" "$option" "$value" "${inputs[@]}" 2>"$showerr"
+  status=$?
+  check "$case is refused in one line (status $status)" \
+    '[ "$status" -eq 2 ] && [ ! -e "${inputs[1]}" ] && [ "$(wc -l <"$showerr")" -eq 1 ] && grep -q -- "$option" "$showerr"'
+done
+
 # The extension in any case, or --format where it says nothing.
 cp pairs.ans PAIRS.ANS && cp pairs.ans pairs.txt
 "$tool" make pairs.ans lower.000 && "$tool" make PAIRS.ANS upper.000 && "$tool" make --format ans pairs.txt named.000
