@@ -1,7 +1,7 @@
 // Writes random text-mode art for a differential run against the ansilove
-// program: ANSI, PCBoard, binary text, XBin, TundraDraw and iCE Draw, each
-// with or without a SAUCE record of random fields, into a folder, one line
-// a file on standard output: NAME ROW CELLHEIGHT BITS PEEROPTIONS, and
+// program: ANSI, PCBoard, binary text, XBin, TundraDraw, iCE Draw and
+// Artworx, each with or without a SAUCE record of random fields, into a
+// folder, one line a file on standard output: NAME ROW CELLHEIGHT BITS PEEROPTIONS, and
 // beside NAME a peer-NAME for ansilove where it must be given another copy.
 // What `make` reads otherwise than ansilove on purpose is left out or
 // evened out for the peer, each named below.
@@ -142,6 +142,22 @@ Bytes icedraw() {
   return out;
 }
 
+// Artworx: a version byte, the EGA's 64 colours (of which artworx.c takes
+// the sixteen the VGA shows by default), a font, and rows of 80 cells.
+Bytes artworx() {
+  Bytes out = {1};
+  for (int k = 0; k < 64; ++k) {
+    const auto level = [&](int high, int low) {
+      return static_cast<std::uint8_t>(((k >> high) & 1) * 42 + ((k >> low) & 1) * 21);
+    };
+    out.insert(out.end(), {level(2, 5), level(1, 4), level(0, 3)});
+  }
+  for (int i = 0; i < 4096; ++i) out.push_back(static_cast<std::uint8_t>(between(0, 255)));
+  const Bytes body = cells(80 * between(1, 40));
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
 // SAUCE font names: libansilove's, a code page without a font, a name no
 // one uses. Left out: those ansilove maps to a font other than the one
 // named ("IBM VGA 855", "IBM VGA50 855" and "Amiga Topaz 1").
@@ -167,11 +183,11 @@ int main(int argc, char** argv) {
   const int count = std::stoi(argv[2]);
   generator.seed(static_cast<unsigned>(std::stoul(argv[3])));
   for (int i = 0; i < count; ++i) {
-    const char* extension = pick({"ans", "ans", "ans", "pcb", "bin", "xb", "tnd", "idf"});
+    const char* extension = pick({"ans", "ans", "ans", "pcb", "bin", "xb", "tnd", "idf", "adf"});
     const std::string kind = extension;
     int cell = 16, bits = 8;
     Bytes art = kind == "ans" ? ansi() : kind == "pcb" ? pcboard() : kind == "bin" ? cells(80 * between(1, 60))
-              : kind == "xb"  ? xbin(cell) : kind == "tnd" ? tundra() : icedraw();
+              : kind == "xb"  ? xbin(cell) : kind == "tnd" ? tundra() : kind == "idf" ? icedraw() : artworx();
     std::string peeroptions;
     Bytes file = art, peer;
     bool widthgiven = false;
@@ -200,7 +216,7 @@ int main(int argc, char** argv) {
       }
       const bool ansifamily = f.datatype == 1 && f.filetype <= 2;
       widthgiven = ((ansifamily || (f.datatype == 1 && f.filetype == 8)) || f.datatype == 5) && f.tinfo1 > 0;
-      const bool ownfont = kind == "xb" || kind == "idf";
+      const bool ownfont = kind == "xb" || kind == "idf" || kind == "adf";
       if (ansifamily && ((f.flags >> 1) & 3) == 2 && !ownfont) bits = 9;
       const std::string font = f.fontname;
       const bool named = ansifamily || f.datatype == 5;
