@@ -62,6 +62,10 @@ TEST(OneFilePage, RefusesFilesItCannotPutInline) {
   } cases[] = {
       {"a script that would end its element", {indexhtml, "", "x = '</script>';", ""}},
       {"a style that would end its element", {indexhtml, "</style>", "", ""}},
+      // HTML's end tags in any letter case, and a script's escaped state.
+      {"a script's end tag in capitals", {indexhtml, "", "x = '</SCRIPT>';", ""}},
+      {"a style's end tag in mixed case", {indexhtml, "a{}</StYlE >", "", ""}},
+      {"a script that opens a comment", {indexhtml, "", "x = '<!--';", ""}},
       {"an index.html without the style's link", {"<script src=\"af-zirud.js\"></script>", "", "", ""}},
       {"an index.html without the script", {"<link rel=\"stylesheet\" href=\"page.css\">", "", "", ""}},
   };

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "io/outputfile.h"
+#include "io/outputfolder.h"
 #include "platform/hosts/hostfiles.h"
 #include "tools/picture/pcx.h"
 #include "tools/report.h"
@@ -17,8 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The page reads this much of a picture and no more (web/page.js).
+// The page reads this much of a picture and no more (web/page.js's limit):
+// 4,194,304 bytes are taken, one more is not.
 constexpr std::uintmax_t picturelimit = 4 * 1024 * 1024;
+// A picture file's header (tools/picture/pcx.h), before the first pixel.
+constexpr std::size_t pictureheader = 128;
 // The page's own files are some tens of kilobytes; anything past this is not
 // what web.sh built, and is refused before memory is spent on it.
 constexpr std::uintmax_t pagefilelimit = 4 * 1024 * 1024;
@@ -109,6 +113,25 @@ bool replaceonce(std::string& text, const std::string& from, const std::string& 
   return true;
 }
 
+// True when `text` holds none of "</script", "</style" and "<!--", in any
+// letter case.
+bool inlineable(const std::string& text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const char* closer : {"</script", "</style", "<!--"})
+    if (lower.find(closer) != std::string::npos) return false;
+  return true;
+}
+
+// A picture that ends at (or before) its header paints nothing: its page
+// would be black.
+bool haspixels(const std::vector<std::uint8_t>& picture, std::string& why) {
+  if (picture.size() > pictureheader) return true;
+  why = picture.empty() ? "the picture is empty: its page would be black"
+                        : "the picture is only a header: its page would be black";
+  return false;
+}
+
 }  // namespace
 
 bool ispicturefile(const std::string& path) {
@@ -130,7 +153,7 @@ bool readpicture(const std::string& path, std::vector<std::uint8_t>& bytes, std:
 
 bool writefolder(const std::vector<std::uint8_t>& picture, const std::string& outdir, std::string& why) {
   std::vector<std::string> contents;
-  if (!readpage(contents, why)) return false;
+  if (!haspixels(picture, why) || !readpage(contents, why)) return false;
   // A new folder gets 0777 less the umask, as mkdir(1) makes it.
   if (::mkdir(outdir.c_str(), 0777) != 0 && errno != EEXIST) {
     why = outdir + ": " + std::strerror(errno);
@@ -141,18 +164,20 @@ bool writefolder(const std::vector<std::uint8_t>& picture, const std::string& ou
     why = outdir + ": not a folder";
     return false;
   }
-  for (std::size_t i = 0; i < std::size(files); ++i)
-    if (!writebytes((fs::path(outdir) / files[i]).string(), contents[i].data(), contents[i].size(), why)) return false;
-  return writebytes((fs::path(outdir) / picturename).string(), picture.data(), picture.size(), why);
+  std::vector<io::FolderFile> folder;
+  for (std::size_t i = 0; i < std::size(files); ++i) folder.push_back({files[i], contents[i]});
+  folder.push_back({picturename, {reinterpret_cast<const char*>(picture.data()), picture.size()}});
+  return io::writefolder(outdir, folder, why);
 }
 
 bool composesingle(const std::vector<std::string>& pagefiles, const std::vector<std::uint8_t>& picture,
                    std::string& html, std::string& why) {
   const std::string& script = pagefiles[2];
   const std::string& wasm = pagefiles[3];
-  // Inside <script> only "</script" would end the element early; the built
-  // script has none, and a picture or WebAssembly in base64 cannot.
-  if (script.find("</script") != std::string::npos || pagefiles[1].find("</style") != std::string::npos) {
+  // HTML ends a raw-text element at its end tag in any letter case, and in a
+  // script "<!--" starts an escaped state in which "<script" nests; the
+  // built script and style have none, and base64 cannot.
+  if (!inlineable(script) || !inlineable(pagefiles[1])) {
     why = "the page's script or style cannot be put inline";
     return false;
   }
@@ -173,7 +198,7 @@ bool composesingle(const std::vector<std::string>& pagefiles, const std::vector<
 bool writesingle(const std::vector<std::uint8_t>& picture, const std::string& output, std::string& why) {
   std::vector<std::string> contents;
   std::string html;
-  if (!readpage(contents, why) || !composesingle(contents, picture, html, why)) return false;
+  if (!haspixels(picture, why) || !readpage(contents, why) || !composesingle(contents, picture, html, why)) return false;
   return writebytes(output, html.data(), html.size(), why);
 }
 
