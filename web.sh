@@ -26,7 +26,7 @@ if ! emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DAFZ_TE
   cat "$build/configure.log" >&2
   exit 1
 fi
-cmake --build "$build" -j"$(nproc)" >/dev/null
+cmake --build "$build" -j"${JOBS:-$(nproc)}" >/dev/null
 for f in "$here/web/index.html" "$here/web/page.css" "$build/web/af-zirud.js" "$build/web/af-zirud.wasm" \
          "$here/samples/af-zirud.000"; do
   cp "$f" "$out/"
