@@ -50,17 +50,28 @@ var afzPage = (function() {
   // Problems, numbered as browserpage.h's Problem.
   var missing = 1, refusal = 2, failed = 3, cut = 4, abandoned = 5;
   var name = wasm ? 'af-zirud.000' : new URLSearchParams(location.search).get('picture') || 'af-zirud.000';
-  var chunks = [], offset = 0, received = 0, lastarrival = performance.now();
+  var chunks = [], offset = 0, received = 0;
   var answered = false, nofile = false, ended = false, reader = null;
   var picture = {problem: 0, note: ''};
+  // Progress is a kilobyte: a picture that brings less than that in
+  // waitafterms (two thirds of a kilobyte a second; the sample's 138 KiB
+  // would take over three minutes) stalls as surely as one that brings
+  // nothing. progressat is when the last kilobyte was complete, and
+  // progressed how much had come by then.
+  var progressbytes = 1024, progressat = performance.now(), progressed = 0;
 
   function arrive(bytes) {
     var room = limit - received;
-    if (bytes.length > room) bytes = bytes.subarray(0, room);
-    chunks.push(bytes);
+    var over = bytes.length > room;
+    if (over) bytes = bytes.subarray(0, room);
+    if (bytes.length > 0) chunks.push(bytes);
     received += bytes.length;
-    lastarrival = performance.now();
-    if (received === limit) finish(cut, name + ': larger than ' + (limit >> 20) + ' MiB, read up to there only');
+    if (received - progressed >= progressbytes) {
+      progressat = performance.now();
+      progressed = received;
+    }
+    // Exactly 4 MiB is a whole picture; a byte beyond is one cut there.
+    if (over) finish(cut, name + ': larger than ' + (limit >> 20) + ' MiB, read up to there only');
   }
 
   function finish(problem, note) {
@@ -91,10 +102,16 @@ var afzPage = (function() {
     return count;
   };
   picture.abandon = function() {
-    var kb = Math.round(received / 1024);
-    finish(abandoned, name + ': ' + (answered ? 'nothing more came after ' + kb + ' KiB' : 'the site did not answer') +
-           '; a key ended the wait');
+    finish(abandoned, name + ': ' + (answered ? trickle() : 'the site did not answer') + '; a key ended the wait');
   };
+  function kib(bytes) {
+    return Math.round(bytes / 1024) + ' KiB';
+  }
+  // What came of the picture before and since it stalled.
+  function trickle() {
+    var since = received - progressed;
+    return (since === 0 ? 'nothing more came after ' : 'only ' + since + ' bytes more came after ') + kib(progressed);
+  }
 
   // Only a path on this site: no scheme, no host of its own.
   function refused(path) {
@@ -128,7 +145,7 @@ var afzPage = (function() {
             return finish(kind, name + ': HTTP ' + response.status + (response.statusText ? ' ' + response.statusText : ''));
           }
           answered = true;
-          lastarrival = performance.now();
+          progressat = performance.now();
           if (!response.body) return finish(0, '');
           reader = response.body.getReader();
           return pump();
@@ -141,20 +158,22 @@ var afzPage = (function() {
   // A picture that stalls is said to stall, in the page, with what ends the
   // wait: a key from the moment the line is up (waitsaidat, which the program
   // asks for), not before, as a key while DOS reads a file is the program's.
-  var waitafterms = 2000, waitsaidat = -1;
+  // Looked at four times a second, the line is up within two seconds.
+  var waitafterms = 1500, watchms = 250, waitsaidat = -1;
   picture.waitsaid = function() {
     return waitsaidat;
   };
   function showwait() {
-    var stalledms = performance.now() - lastarrival;
+    var stalledms = performance.now() - progressat;
     var waiting = !ended && stalledms >= waitafterms;
     if (waiting && waitsaidat < 0) waitsaidat = performance.now();
     if (!waiting) waitsaidat = -1;
     status.hidden = !waiting;
     if (!waiting) return;
     var seconds = Math.floor(stalledms / 1000);
-    status.textContent = (answered ? 'Waiting for the rest of the picture: ' + Math.round(received / 1024) +
-                          ' KiB came, then nothing for ' + seconds + ' s.' :
+    status.textContent = (answered ? 'Waiting for the rest of the picture: ' + kib(progressed) + ' came, then ' +
+                          (received === progressed ? 'nothing' : 'only ' + (received - progressed) + ' bytes') +
+                          ' in ' + seconds + ' s.' :
                           'Waiting for the picture "' + name + '": no answer for ' + seconds + ' s.') +
         ' A key or a tap goes on without it.';
   }
@@ -168,7 +187,7 @@ var afzPage = (function() {
     var watch = setInterval(function() {
       showwait();
       if (ended) clearInterval(watch);
-    }, 500);
+    }, watchms);
   }
 
   // The largest whole number of device pixels a screen pixel that fits; a

@@ -7,6 +7,7 @@
 //   /stall/PATH     the first half of PATH, then nothing, the connection held open
 //   /silent/PATH    no answer at all, the connection held open
 //   /slow/PATH      PATH in sixteen parts, a tenth of a second apart
+//   /drip/PATH      the first half of PATH, then a byte a second
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -28,7 +29,7 @@ const server = http.createServer((request, response) => {
   const headers = {'Content-Security-Policy': policy, 'Cache-Control': 'no-store', 'Access-Control-Allow-Origin': '*'};
   const url = new URL(request.url, 'http://127.0.0.1');
   let pathname = decodeURIComponent(url.pathname);
-  const hostile = /^\/(redirect|stall|silent|slow)(\/.*)$/.exec(pathname);
+  const hostile = /^\/(redirect|stall|silent|slow|drip)(\/.*)$/.exec(pathname);
   if (hostile && hostile[1] === 'redirect') {
     response.writeHead(302, {...headers, Location: `${elsewhere}${hostile[2]}`});
     response.end();
@@ -60,6 +61,17 @@ const server = http.createServer((request, response) => {
         else response.end();
       };
       next();
+      return;
+    }
+    if (hostile && hostile[1] === 'drip') {
+      held.add(response);
+      const bytes = fs.readFileSync(file);
+      let at = Math.floor(bytes.length / 2);
+      response.write(bytes.subarray(0, at));
+      const drip = setInterval(() => {
+        if (response.destroyed || at >= bytes.length) return clearInterval(drip);
+        response.write(bytes.subarray(at, ++at));
+      }, 1000);
       return;
     }
     if (hostile) {
