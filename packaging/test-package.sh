@@ -34,7 +34,7 @@ for f in usr/games/af-zirud usr/games/af-zirud-picture usr/share/af-zirud/af-zir
          usr/share/man/man6/af-zirud.6.gz usr/share/man/man1/af-zirud-picture.1.gz \
          usr/share/applications/af-zirud.desktop usr/share/icons/hicolor/128x128/apps/af-zirud.png \
          usr/share/doc/af-zirud/copyright usr/share/doc/af-zirud/changelog.gz \
-         usr/share/af-zirud/page/index.html usr/share/af-zirud/page/page.css \
+         usr/share/af-zirud/page/index.html usr/share/af-zirud/page/page.css usr/share/af-zirud/page/favicon.svg \
          usr/share/af-zirud/page/af-zirud.js usr/share/af-zirud/page/af-zirud.wasm; do
   check "it installs /$f" '[ -s "$root/$f" ]'
 done

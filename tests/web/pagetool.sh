@@ -15,31 +15,59 @@ mkdir -p "$install/bin" "$install/share/af-zirud/page"
 cp "$built" "$(dirname "$built")/af-zirud-imageload.so" "$(dirname "$built")/af-zirud-artload.so" "$install/bin/"
 tool="$install/bin/af-zirud-picture"
 page="$install/share/af-zirud/page"
-printf '<head><link rel="stylesheet" href="page.css"></head><body><script src="af-zirud.js"></script></body>\n' >"$page/index.html"
+cat >"$page/index.html" <<'EOT'
+<head><meta charset="utf-8"><link rel="icon" href="favicon.svg" type="image/svg+xml">
+<meta name="twitter:card" content="summary_large_image"><link rel="stylesheet" href="page.css"></head>
+<body><script src="af-zirud.js"></script></body>
+EOT
 printf 'body{}\n' >"$page/page.css"
 printf 'var afz = 1;\n' >"$page/af-zirud.js"
 printf '\0asm\1\0\0\0' >"$page/af-zirud.wasm"
+printf '<svg xmlns="http://www.w3.org/2000/svg"/>\n' >"$page/favicon.svg"
+names=(index.html page.css af-zirud.js af-zirud.wasm favicon.svg af-zirud.000 preview.png)
 
 "$tool" page "$sample" "$work/folder" 2>"$work/err"
+# The folder's name for a page file: the style, script and WebAssembly by
+# the hash that index.html links them by.
+named() {  # FOLDER FILE
+  case "$2" in
+    page.css) grep -o 'href="page\.[0-9a-f]\{16\}\.css"' "$1/index.html" | cut -d'"' -f2 ;;
+    af-zirud.js) grep -o 'src="af-zirud\.[0-9a-f]\{16\}\.js"' "$1/index.html" | cut -d'"' -f2 ;;
+    af-zirud.wasm) grep -o 'data-wasm="af-zirud\.[0-9a-f]\{16\}\.wasm"' "$1/index.html" | cut -d'"' -f2 ;;
+    *) echo "$2" ;;
+  esac
+}
 samefiles() {  # [FOLDER]
-  local f
-  for f in index.html page.css af-zirud.js af-zirud.wasm; do cmp -s "$page/$f" "$work/${1:-folder}/$f" || return 1; done
+  local f folder="$work/${1:-folder}" name
+  for f in page.css af-zirud.js af-zirud.wasm favicon.svg; do
+    name="$(named "$folder" "$f")"
+    [ -n "$name" ] && cmp -s "$page/$f" "$folder/$name" || return 1
+  done
 }
 check "page writes the folder: the page's files and the picture file as it is" \
   'samefiles && cmp -s "$sample" "$work/folder/af-zirud.000"'
+"$built" render "$sample" "$work/sample-render.png"
+check "and the preview, the picture as render draws it" 'cmp -s "$work/sample-render.png" "$work/folder/preview.png"'
+check "index.html links the preview beside it" 'grep -q "<meta property=\"og:image\" content=\"preview.png\">" "$work/folder/index.html"'
+"$tool" page --url https://example.org/memorial/ "$sample" "$work/addressed" 2>"$work/err"
+check "page --url makes the preview's address absolute ($(head -c 160 "$work/err"))" \
+  'grep -q "<meta property=\"og:image\" content=\"https://example.org/memorial/preview.png\">" "$work/addressed/index.html" &&
+   grep -q "<meta property=\"og:url\" content=\"https://example.org/memorial/\">" "$work/addressed/index.html"'
 check "a second run over the folder replaces its files" '"$tool" page "$sample" "$work/folder"'
 
 # A link planted in the folder, under each of the page's names, is replaced
 # itself: the decoy it points at (in this scratch folder) stays untouched.
 mkdir -p "$work/planted"
-for f in index.html page.css af-zirud.js af-zirud.wasm af-zirud.000; do
+plantednames=(index.html "$(named "$work/folder" page.css)" "$(named "$work/folder" af-zirud.js)"
+              "$(named "$work/folder" af-zirud.wasm)" favicon.svg af-zirud.000 preview.png)
+for f in "${plantednames[@]}"; do
   printf 'decoy %s\n' "$f" >"$work/decoy-$f"
   ln -s "$work/decoy-$f" "$work/planted/$f"
 done
 "$tool" page "$sample" "$work/planted" 2>"$work/err"
 planted() {
   local f
-  for f in index.html page.css af-zirud.js af-zirud.wasm af-zirud.000; do
+  for f in "${plantednames[@]}"; do
     [ "$(cat "$work/decoy-$f")" = "decoy $f" ] && [ -f "$work/planted/$f" ] && [ ! -L "$work/planted/$f" ] || return 1
   done
   samefiles planted && cmp -s "$sample" "$work/planted/af-zirud.000"
@@ -70,9 +98,9 @@ status=$?
 cp "$work/small.wasm" "$page/af-zirud.wasm"
 printf 'body{}\n' >"$page/page.css"
 check "a write that fails part-way: status 2, one line naming the file ($(head -c 160 "$work/err"))" \
-  '[ "$status" = 2 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q "af-zirud.wasm: File too large" "$work/err"'
+  '[ "$status" = 2 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q "af-zirud\.[0-9a-f]\{16\}\.wasm: File too large" "$work/err"'
 check "and the earlier page is whole, with no new file beside it" \
-  'diff -r "$work/whole-before" "$work/whole" >/dev/null && [ -z "$(ls -A "$work/whole" | grep -v -x -e index.html -e page.css -e af-zirud.js -e af-zirud.wasm -e af-zirud.000)" ]'
+  'diff -r "$work/whole-before" "$work/whole" >/dev/null'
 
 # The page reads 4 MiB of a picture: exactly that is taken, a byte more is not.
 head -c 128 "$sample" >"$work/limit.000"

@@ -7,8 +7,9 @@
 
 namespace tools {
 
-std::optional<std::vector<std::uint8_t>> renderpicture(const std::string& path) {
-  Painting painting(platform::hostfiles::pathsource(path));
+namespace {
+std::optional<std::vector<std::uint8_t>> render(std::unique_ptr<platform::FileSource> source) {
+  Painting painting(std::move(source));
   // The decoder stops at the end of the file and at a failed read alike (a
   // directory, an I/O error): only the stream tells them apart.
   if (const int error = painting.run(); error != 0) {
@@ -18,6 +19,15 @@ std::optional<std::vector<std::uint8_t>> renderpicture(const std::string& path) 
   const std::uint8_t* screen = painting.machine.vga.scanout();
   // scanout refreshes only changed rows; a fresh mode set marked them all.
   return std::vector<std::uint8_t>(screen, screen + platform::vga::width * platform::vga::height);
+}
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> renderpicture(const std::string& path) {
+  return render(platform::hostfiles::pathsource(path));
+}
+
+std::optional<std::vector<std::uint8_t>> renderpicture(std::vector<std::uint8_t> bytes) {
+  return render(platform::hostfiles::memorysource(std::move(bytes)));
 }
 
 }  // namespace tools

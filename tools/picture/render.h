@@ -12,5 +12,7 @@ namespace tools {
 // machine; the 640x480 colour indices, or nullopt with errno set when the
 // file cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> renderpicture(const std::string& path);
+// The same for a picture file's bytes held in memory.
+std::optional<std::vector<std::uint8_t>> renderpicture(std::vector<std::uint8_t> bytes);
 
 }  // namespace tools
