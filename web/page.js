@@ -3,26 +3,69 @@
 // screen to the window, and hands keys, clicks and taps to the program.
 //
 // The same script serves the folder page (index.html beside af-zirud.js,
-// af-zirud.wasm and af-zirud.000, fetched from the site) and the one-file page
+// af-zirud.wasm and af-zirud.000, fetched from the site; the picture tool
+// names the script and the WebAssembly by their content's hash, the
+// WebAssembly's name in the script element's data-wasm) and the one-file page
 // that `af-zirud-picture page --single` writes, which carries the WebAssembly
 // and the picture as base64 in elements #afz-wasm and #afz-picture.
 var afzPage = (function() {
+  var main = document.querySelector('main');
+  var room = document.getElementById('room');
   var tube = document.getElementById('tube');
   var screen = /** @type {!HTMLCanvasElement} */ (document.getElementById('screen'));
   var band = /** @type {!HTMLCanvasElement} */ (document.getElementById('band'));
   var words = document.getElementById('words');
   var message = document.getElementById('message');
   var status = document.getElementById('status');
+  var start = document.getElementById('start');
   var wasm = document.getElementById('afz-wasm');
   var embedded = document.getElementById('afz-picture');
+  var script = document.currentScript;
+  var wasmname = (script && script.getAttribute('data-wasm')) || 'af-zirud.wasm';
 
-  // Says in the page why the show cannot run here, and runs nothing more.
-  function stop(text) {
+  // Says in the page why the show cannot run here, in place of the screen.
+  function say(text) {
     message.textContent = text;
     message.hidden = false;
-    tube.hidden = true;
+    room.hidden = true;
+  }
+  // The same, and runs nothing more: the error thrown is this one, told.
+  var failed = false;
+  function stop(text) {
+    say(text);
+    failed = true;
     throw new Error(text);
   }
+
+  // What went wrong once the page runs, said where a visitor sees it and with
+  // what the site must allow: a policy that refuses the WebAssembly (seen as
+  // its violation report, before the compile fails), a WebAssembly that does
+  // not come or does not compile, a script error.
+  var refusedwasm = false;
+  document.addEventListener('securitypolicyviolation', function(event) {
+    if (event.blockedURI === 'wasm-eval' || /wasm/.test(event.sample || '')) refusedwasm = true;
+  });
+  function fail(text) {
+    if (failed) return;
+    failed = true;
+    say(text);
+  }
+  Module['onAbort'] = function(what) {
+    var reason = String(what);
+    if (refusedwasm || /wasm-unsafe-eval|Content.Security.Policy|CSP/i.test(reason))
+      fail('The show cannot run here: the site\'s Content-Security-Policy refuses its WebAssembly. The site must ' +
+           'allow it with \'wasm-unsafe-eval\' in script-src (script-src \'self\' \'wasm-unsafe-eval\').');
+    else
+      fail('The show cannot run here: its WebAssembly (' + wasmname + ') did not load or compile (' + reason +
+           '). The site must serve the page\'s files whole and unchanged, the .wasm as application/wasm.');
+  };
+  addEventListener('error', function(event) {
+    fail('The show stopped on a script error: ' + event.message + (event.filename ? ' (' + event.filename + ':' +
+         event.lineno + ')' : '') + '. The site must serve the page\'s files whole and unchanged.');
+  });
+  Module['locateFile'] = function(path, prefix) {
+    return /\.wasm$/.test(path) ? prefix + wasmname : prefix + path;
+  };
 
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function')
     stop('This page shows a program that needs a browser with WebAssembly.');
@@ -136,7 +179,9 @@ var afzPage = (function() {
     if (refused(name)) return finish(refusal, 'Picture "' + name + '" refused: only a path on this site is read');
     // mode same-origin: a name on this site that redirects to another is
     // refused by the browser, before anything of the other site is read.
-    fetch(name, {credentials: 'same-origin', mode: 'same-origin'})
+    // cache no-cache: a kept copy is asked after each time (revalidated), so
+    // that a picture replaced on the site shows at the next visit.
+    fetch(name, {credentials: 'same-origin', mode: 'same-origin', cache: 'no-cache'})
         .then(function(response) {
           if (ended) return;
           if (!response.ok) {
@@ -190,17 +235,44 @@ var afzPage = (function() {
     }, watchms);
   }
 
-  // The largest whole number of device pixels a screen pixel that fits; a
-  // window smaller than the screen (a phone) gets it shrunk to fit.
+  // The screen's size in the room page.css gives it: on a screen that holds
+  // 640x480 CSS pixels, the largest whole number of device pixels a screen
+  // pixel that fits; on a smaller one (a phone), that whole number where it
+  // fills at least 95% of the room, else the room exactly. page.css sets
+  // the same where CSS can tell, so that the box does not move now.
+  var fillsenough = 0.95;
   function fit() {
     var ratio = window.devicePixelRatio || 1;
-    var room = Math.min(innerWidth * ratio / screen.width, innerHeight * ratio / screen.height);
-    var scale = room >= 1 ? Math.floor(room) : room;
-    tube.style.width = screen.width * scale / ratio + 'px';
-    tube.style.height = screen.height * scale / ratio + 'px';
+    var width = room.clientWidth, height = room.clientHeight;
+    var cssroom = Math.min(width / screen.width, height / screen.height);
+    var whole = Math.floor(cssroom * ratio);
+    var scale = cssroom >= 1 || (whole >= 1 && whole / ratio >= fillsenough * cssroom) ? whole / ratio : cssroom;
+    tube.style.width = screen.width * scale + 'px';
+    tube.style.height = screen.height * scale + 'px';
   }
   addEventListener('resize', fit);
   fit();
+
+  // Under reduced motion the show waits for a gesture, the page's own (not a
+  // keystroke for the show): a key, a click or a tap anywhere, or the button.
+  var waiting = window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+  function begin() {
+    if (!waiting) return;
+    waiting = false;
+    main.classList.add('started');
+    removeRunDependency('afz-start');
+  }
+  if (waiting) {
+    Module['preRun'] = [function() {
+      if (waiting) addRunDependency('afz-start');
+    }];
+    start.addEventListener('click', function(event) {
+      event.stopPropagation();
+      begin();
+    });
+  } else {
+    main.classList.add('started');
+  }
 
   // Contexts that skip the compositor's extra copy (desynchronized) and keep
   // their pixels in memory rather than on the GPU (willReadFrequently): the
@@ -241,17 +313,44 @@ var afzPage = (function() {
     }
   }
 
+  // The browser's own keys, left to the browser and not the show's: reload,
+  // find, zoom, the address bar, back and forward, tabs, the developer tools,
+  // and every key with Meta (Cmd).
+  var ctrlcodes = ['KeyR', 'KeyF', 'KeyG', 'KeyL', 'KeyT', 'KeyW', 'KeyN', 'Equal', 'Minus', 'Digit0', 'NumpadAdd',
+                   'NumpadSubtract', 'Numpad0', 'PageUp', 'PageDown', 'Tab'];
+  var devtoolcodes = ['KeyI', 'KeyJ', 'KeyC'];
+  function browserkey(event) {
+    var code = event.code;
+    if (event.metaKey || code === 'F5' || code === 'F6' || code === 'F12' || code === 'BrowserBack' ||
+        code === 'BrowserForward' || code === 'BrowserRefresh')
+      return true;
+    if (event.altKey && !event.ctrlKey && (code === 'ArrowLeft' || code === 'ArrowRight' || code === 'Home'))
+      return true;
+    if (event.ctrlKey && !event.altKey)
+      return ctrlcodes.indexOf(code) >= 0 || (event.shiftKey && devtoolcodes.indexOf(code) >= 0) ||
+          event.key === '+' || event.key === '-';
+    return false;
+  }
+
   // KeyboardEvent.code and the key's text, written where the program reads
   // them (32 bytes each).
   document.addEventListener('keydown', function(event) {
-    if (event.isComposing || !runtimeInitialized) return;
+    if (event.isComposing || browserkey(event)) return;
+    if (waiting) {
+      event.preventDefault();
+      return begin();
+    }
+    if (!runtimeInitialized) return;
     var buffer = _afz_keybuffer();
     if (!buffer) return;
     stringToUTF8(event.code, buffer, 32);
     stringToUTF8(Array.from(event.key).length === 1 ? event.key : '', buffer + 32, 32);
     if (_afz_key(event.shiftKey, event.ctrlKey, event.altKey)) event.preventDefault();
   });
-  tube.addEventListener('click', function() {
+  // A click or a tap on the screen or on the black around it.
+  document.addEventListener('click', function(event) {
+    if (waiting) return begin();
+    if (event.target instanceof Element && event.target.closest('a, button, #message')) return;
     if (runtimeInitialized && _afz_keybuffer()) _afz_click();
   });
   tube.addEventListener('dblclick', togglefullscreen);
@@ -262,8 +361,10 @@ var afzPage = (function() {
     togglefullscreen: togglefullscreen,
     settext: function(text) {
       words.textContent = text;
-      // The show is over: what a test or a screen reader may look for.
+      // The show is over: what a test or a screen reader may look for; the
+      // line that says how to end it goes.
       tube.setAttribute('data-ended', '');
+      main.classList.add('ended');
     },
     setlabel: function(text) {
       screen.setAttribute('aria-label', text);

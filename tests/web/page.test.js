@@ -1,5 +1,6 @@
-// The page end to end in headless Chromium, served from a subfolder on
-// 127.0.0.1 under a strict Content-Security-Policy:
+// The page end to end in headless Chromium, as the picture tool writes it
+// around the sample of PAGEDIR (what ./web.sh built), served from a
+// subfolder on 127.0.0.1 under a strict Content-Security-Policy:
 //   node page.test.js PAGEDIR AF-ZIRUD-PICTURE TEXTSCREEN.png
 // The screen (the canvas and the band's layer over it) is read back and
 // compared with what `af-zirud-picture render` makes of the same picture, and
@@ -44,7 +45,8 @@ function makesite() {
   const show = path.join(site, 'show'), expected = path.join(site, 'expected');
   fs.mkdirSync(show);
   fs.mkdirSync(expected);
-  for (const f of fs.readdirSync(pagedir)) fs.copyFileSync(path.join(pagedir, f), path.join(show, f));
+  // The page as the picture tool writes it for a site, around the sample.
+  execFileSync(tool, ['page', path.join(pagedir, 'af-zirud.000'), show]);
   fs.writeFileSync(path.join(show, 'other.000'), stripes((y) => (y >> 5) & 15));
   // More than the page reads (4 MiB): zero-length runs, which paint nothing.
   fs.writeFileSync(path.join(show, 'huge.000'), Buffer.concat([Buffer.alloc(128), Buffer.alloc(5 << 20, Buffer.from([0xC0, 0]))]));
@@ -353,7 +355,7 @@ async function diskcases(browser, site) {
     const run = await open(browser, `file://${site}/show/index.html`);
     const said = await run.page.evaluate(() => {
       const m = document.getElementById('message');
-      return m.hidden || !document.getElementById('tube').hidden ? '' : m.textContent;
+      return m.hidden || !document.getElementById('room').hidden ? '' : m.textContent;
     });
     check('the folder page opened from disk says, in the page, what to do',
           said.includes('has to come from a web server') && said.includes('python3 -m http.server') &&
