@@ -30,10 +30,10 @@ var afzPage = (function() {
     room.hidden = true;
   }
   // The same, and runs nothing more: the error thrown is this one, told.
-  var failed = false;
+  var told = false;
   function stop(text) {
     say(text);
-    failed = true;
+    told = true;
     throw new Error(text);
   }
 
@@ -46,8 +46,8 @@ var afzPage = (function() {
     if (event.blockedURI === 'wasm-eval' || /wasm/.test(event.sample || '')) refusedwasm = true;
   });
   function fail(text) {
-    if (failed) return;
-    failed = true;
+    if (told) return;
+    told = true;
     say(text);
   }
   Module['onAbort'] = function(what) {
@@ -59,7 +59,11 @@ var afzPage = (function() {
       fail('The show cannot run here: its WebAssembly (' + wasmname + ') did not load or compile (' + reason +
            '). The site must serve the page\'s files whole and unchanged, the .wasm as application/wasm.');
   };
+  // Only the page's own script's errors: not an extension's, nor another
+  // script's that a site put beside it.
+  var ownsource = (script && script.src) || location.href;
   addEventListener('error', function(event) {
+    if (event.filename !== ownsource) return;
     fail('The show stopped on a script error: ' + event.message + (event.filename ? ' (' + event.filename + ':' +
          event.lineno + ')' : '') + '. The site must serve the page\'s files whole and unchanged.');
   });
@@ -284,9 +288,8 @@ var afzPage = (function() {
   // (show/dedication.cpp's band) live on a canvas of their own laid over the
   // screen: for each step the browser then uploads and composites a layer of
   // 640x13 instead of the whole 640x480 screen.
+  // page.css lays the band over them.
   var bandtop = 457, bandbottom = bandtop + band.height;
-  band.style.top = 100 * bandtop / screen.height + '%';
-  band.style.height = 100 * band.height / screen.height + '%';
 
   // Rows y0 to y1 (exclusive) of the box from x, w wide, onto `target`, whose
   // row 0 is the screen's row `top`.

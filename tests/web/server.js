@@ -8,6 +8,7 @@
 //   /silent/PATH    no answer at all, the connection held open
 //   /slow/PATH      PATH in sixteen parts, a tenth of a second apart
 //   /drip/PATH      the first half of PATH, then a byte a second
+//   /nowasm/PATH    PATH under a policy that does not allow WebAssembly
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -22,6 +23,7 @@ const types = {
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.svg': 'image/svg+xml',
 };
 const held = new Set();
 
@@ -29,7 +31,7 @@ const server = http.createServer((request, response) => {
   const headers = {'Content-Security-Policy': policy, 'Cache-Control': 'no-store', 'Access-Control-Allow-Origin': '*'};
   const url = new URL(request.url, 'http://127.0.0.1');
   let pathname = decodeURIComponent(url.pathname);
-  const hostile = /^\/(redirect|stall|silent|slow|drip)(\/.*)$/.exec(pathname);
+  const hostile = /^\/(redirect|stall|silent|slow|drip|nowasm)(\/.*)$/.exec(pathname);
   if (hostile && hostile[1] === 'redirect') {
     response.writeHead(302, {...headers, Location: `${elsewhere}${hostile[2]}`});
     response.end();
@@ -39,6 +41,7 @@ const server = http.createServer((request, response) => {
     held.add(response);
     return;
   }
+  if (hostile && hostile[1] === 'nowasm') headers['Content-Security-Policy'] = "default-src 'self'";
   if (hostile) pathname = hostile[2];
   let file = path.join(root, pathname);
   if (file !== root && !file.startsWith(root + path.sep)) file = root;  // no way out of the folder
@@ -74,7 +77,7 @@ const server = http.createServer((request, response) => {
       }, 1000);
       return;
     }
-    if (hostile) {
+    if (hostile && hostile[1] !== 'nowasm') {
       held.add(response);
       fs.createReadStream(file, {end: Math.floor(stat.size / 2) - 1}).on('data', (d) => response.write(d));
       return;
