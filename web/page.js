@@ -282,7 +282,8 @@ var afzPage = (function() {
   // their pixels in memory rather than on the GPU (willReadFrequently): the
   // show redraws a few rows at a time, and in bench/web.sh the first halves
   // the browser's work for each, the two together take a tenth more off.
-  var options = {alpha: false, desynchronized: true, willReadFrequently: true};
+  // Quoted, so that the Closure compiler keeps the names it does not know.
+  var options = {'alpha': false, 'desynchronized': true, 'willReadFrequently': true};
   var context = screen.getContext('2d', options), bandcontext = band.getContext('2d', options);
   // The rows 457-469 that the dedication redraws ten times a second
   // (show/dedication.cpp's band) live on a canvas of their own laid over the
