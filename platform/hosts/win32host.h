@@ -60,7 +60,7 @@ class Win32Host final : public Host {
   void finishpresent(Rect box, Shown shown);
   void redraw();
   void pace(Machine& machine);
-  void savescreen() const;
+  void savescreen();
   void checksignal() const;
   void checkending() const;
 
