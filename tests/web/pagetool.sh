@@ -53,7 +53,13 @@ check "index.html links the preview beside it" 'grep -q "<meta property=\"og:ima
 check "page --url makes the preview's address absolute ($(head -c 160 "$work/err"))" \
   'grep -q "<meta property=\"og:image\" content=\"https://example.org/memorial/preview.png\">" "$work/addressed/index.html" &&
    grep -q "<meta property=\"og:url\" content=\"https://example.org/memorial/\">" "$work/addressed/index.html"'
-check "a second run over the folder replaces its files" '"$tool" page "$sample" "$work/folder"'
+chmod 600 "$work/folder/af-zirud.000"
+check "a second run over the folder replaces its files, each keeping its mode" \
+  '"$tool" page "$sample" "$work/folder" && [ "$(stat -c %a "$work/folder/af-zirud.000")" = 600 ] &&
+   [ "$(stat -c %a "$work/folder/index.html")" = "$(umask -S >/dev/null; printf "%o" $((0666 & ~0$(umask))))" ]'
+check "a new folder's files get 0666 less the umask" \
+  '(umask 027 && "$tool" page "$sample" "$work/masked") && [ "$(stat -c %a "$work/masked/index.html")" = 640 ] &&
+   [ "$(stat -c %a "$work/masked/preview.png")" = 640 ]'
 
 # A link planted in the folder, under each of the page's names, is replaced
 # itself: the decoy it points at (in this scratch folder) stays untouched.
