@@ -92,6 +92,7 @@ class WindowHost final : public Host {
   const std::uint8_t* shown_ = nullptr;  // the screen last presented, held by the VGA model
   bool repaint_ = true;  // the whole window needs drawing (new, resized, exposed)
   windowinput::Keys keys_;
+  windowinput::FullScreen fullscreen_;
   bool closed_ = false;
   PresentObserver observer_;
   // The X connection, when SDL's video driver is X11 (else -1 and null).

@@ -171,9 +171,9 @@ std::string previewmeta(const std::string& url, bool image) {
 
 // The PNG of the picture as `render` draws it.
 bool previewpng(const std::vector<std::uint8_t>& picture, std::string& png, std::string& why) {
-  const auto screen = renderpicture(picture);
+  const auto screen = renderpicture(picture, why);
   if (!screen) {
-    why = std::string("the picture's preview: ") + std::strerror(errno);
+    why = "the picture's preview: " + why;
     return false;
   }
   char* data = nullptr;
