@@ -1,4 +1,5 @@
 // af-zirud-picture: make, render and check the show's picture files.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -10,6 +11,8 @@
 #include "platform/vga.h"
 #include "io/printable.h"
 #include "io/standardstreams.h"
+#include "tools/decimal.h"
+#include "tools/read/limits.h"
 #include "tools/read/ansiart.h"
 #include "tools/read/ansilove.h"
 #include "tools/picture/check.h"
@@ -32,7 +35,7 @@ const std::string usagetemplate = std::string(
     "Usage: af-zirud-picture make [--dither] [--format NAME] [--font NAME] [--row N] INPUT OUTPUT\n"
     "       af-zirud-picture render PICTURE OUTPUT.png\n"
     "       af-zirud-picture check PICTURE\n"
-    "       af-zirud-picture page [--single] [make's options] PICTURE OUTDIR|OUT.html\n") + tools::recordusage +
+    "       af-zirud-picture page [--single] [--url ADDRESS] [make's options] PICTURE OUTDIR|OUT.html\n") + tools::recordusage +
     "       af-zirud-picture --help | --version\n"
     "\n"
     "Makes, renders and checks picture files for af-zirud, which shows the file\n"
@@ -56,7 +59,8 @@ const std::string usagetemplate = std::string(
     "  page     writes the show as a web page around PICTURE (a picture file, kept as\n"
     "           it is, or anything make reads, made with make's options): the folder\n"
     "           OUTDIR for a web site, or with --single one HTML file that opens from\n"
-    "           disk and travels in a message.\n" + tools::recordhelp;
+    "           disk and travels in a message. --url names the address the page\n"
+    "           will have, so that a shared link's preview finds its picture.\n" + tools::recordhelp;
 
 using tools::fail;
 using tools::outputname;
@@ -65,7 +69,7 @@ struct MakeOptions {
   bool dither = false;
   std::optional<tools::ansiart::Format> format;
   const tools::ansiart::Font* font = nullptr;
-  int row = 0;
+  std::int64_t row = 0;
 };
 
 int writepicture(const std::string& output, const std::vector<std::uint8_t>& indices) {
@@ -137,12 +141,10 @@ bool makeoptions(std::vector<std::string>& args, MakeOptions& options, std::stri
       options.font = tools::ansiart::fontnamed(value);
       if (options.font == nullptr) why = "libansilove has no font called " + value + " (--help lists them)";
     } else if (option == "--row") {
-      char* end = nullptr;
-      errno = 0;
-      const long row = std::strtol(value.c_str(), &end, 10);
-      options.row = static_cast<int>(row);
-      if (value.empty() || *end != '\0' || errno != 0 || row < 0 || row > 65535)
-        why = "--row takes a text row from 0 to 65535, not " + value;
+      constexpr std::int64_t lastrow = tools::makelimits.mosttextrows - 1;
+      const std::optional<std::uint64_t> row = tools::wholenumber(value, lastrow);
+      options.row = static_cast<std::int64_t>(row.value_or(0));
+      if (!row) why = "--row takes a text row from 0 to " + std::to_string(lastrow) + ", not " + value;
     } else {
       why = "unknown option " + option;
     }
@@ -151,12 +153,18 @@ bool makeoptions(std::vector<std::string>& args, MakeOptions& options, std::stri
   return true;
 }
 
-// `page [--single] [make's options] PICTURE OUT`: a picture file goes in as
+// `page [--single] [--url ADDRESS] [make's options] PICTURE OUT`: a picture file goes in as
 // it is, anything else is made into one as make makes it.
 int page(std::vector<std::string> args) {
   const bool single = std::erase(args, std::string("--single")) > 0;
+  std::string url, why;
+  if (const auto at = std::find(args.begin(), args.end(), "--url"); at != args.end()) {
+    if (at + 1 == args.end()) return fail("page", "--url needs a value");
+    url = *(at + 1);
+    args.erase(at, at + 2);
+    if (url.empty() || !tools::page::validurl(url, why)) return fail("page", why.empty() ? "--url needs a value" : why);
+  }
   MakeOptions options;
-  std::string why;
   if (!makeoptions(args, options, why)) return fail("page", why);
   if (args.size() != 2) return -1;
   const std::string &input = args[0], &output = args[1];
@@ -169,8 +177,8 @@ int page(std::vector<std::string> args) {
     if (const int status = makescreen(input, options, indices)) return status;
     picture = tools::pcx::encode(indices);
   }
-  const bool written = single ? tools::page::writesingle(picture, output, why)
-                              : tools::page::writefolder(picture, output, why);
+  const bool written = single ? tools::page::writesingle(picture, output, url, why)
+                              : tools::page::writefolder(picture, output, url, why);
   return written ? 0 : fail("page", why);
 }
 
