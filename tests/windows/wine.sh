@@ -187,7 +187,11 @@ check "closing the window during the show gives status 130 (status $status)" '[ 
 
 # --- Held by its title bar (here Windows' move loop started from the
 # keyboard), the window keeps the show going: the dedication slides on.
-# Escape ends the loop, and the loop takes it, not the show.
+# Escape ends the loop, and the loop takes it, not the show. The probe says
+# whether the window is still held when the screen has been read: Wine 10
+# leaves moving to a window manager, and on a bare X server its loop ends
+# at once, so there these checks would prove nothing and are said to be
+# left out instead.
 start "$work/show" "$exe"
 sleep 1.6
 (cd "$work/show" && wine "$probe" move); posted=$?
@@ -195,16 +199,25 @@ sleep 0.3
 shot "$work/held-a.png"; ta=$(now)
 sleep 1.5
 shot "$work/held-b.png"; tb=$(now)
-xa=$(textleft "$work/held-a.png") xb=$(textleft "$work/held-b.png")
-moved=$(( (xa - xb) / 8 ))
-expected=$(echo "($tb - $ta) / 0.1001" | bc -l | cut -d. -f1)
-check "held in the move loop, the dedication slides on ($moved columns in ${expected}-ish steps, x $xa to $xb)" \
-  '[ "$posted" = 0 ] && [ "$xa" -gt 0 ] && [ $moved -ge $((expected - 3)) ] && [ $moved -le $((expected + 3)) ]'
-key Escape
-sleep 0.5
-shot "$work/released.png"
-xr=$(textleft "$work/released.png")
-check "Escape ends the loop and the show goes on (x $xb to $xr)" 'kill -0 $pid 2>/dev/null && [ "$xr" -ge 0 ] && [ "$xr" -lt "$xb" ]'
+(cd "$work/show" && wine "$probe" held); still=$?
+# Wine 10 and later leave moving to a window manager; Wine 8 runs the loop
+# itself, so there a loop that did not hold is a failure of the program's.
+winemajor=$(wine --version 2>/dev/null | sed -n 's/^wine-\([0-9]*\).*/\1/p')
+wmmoves() { [ "${winemajor:-0}" -ge 10 ]; }
+if wmmoves && { [ "$posted" != 0 ] || [ "$still" != 0 ]; }; then
+  echo "NOTE: Wine $winemajor's move loop did not hold with no window manager; the held-window checks are left out"
+else
+  xa=$(textleft "$work/held-a.png") xb=$(textleft "$work/held-b.png")
+  moved=$(( (xa - xb) / 8 ))
+  expected=$(echo "($tb - $ta) / 0.1001" | bc -l | cut -d. -f1)
+  check "held in the move loop, the dedication slides on ($moved columns in ${expected}-ish steps, x $xa to $xb)" \
+    '[ "$posted" = 0 ] && [ "$still" = 0 ] && [ "$xa" -gt 0 ] && [ $moved -ge $((expected - 3)) ] && [ $moved -le $((expected + 3)) ]'
+  key Escape
+  sleep 0.5
+  shot "$work/released.png"
+  xr=$(textleft "$work/released.png")
+  check "Escape ends the loop and the show goes on (x $xb to $xr)" 'kill -0 $pid 2>/dev/null && [ "$xr" -ge 0 ] && [ "$xr" -lt "$xb" ]'
+fi
 "$closewindow" "$window"
 waitfor "$pid" 5
 
@@ -239,9 +252,12 @@ rm -f "$work/show/af-zirud.exe"
 # apart while the window is held in the move loop (from about 4.5 s to 7 s).
 start "$work/show" "$timed" 'C:\frametimes.txt'
 sleep 4
-(cd "$work/show" && wine "$probe" move); posted=$?
-sleep 3
-key Escape
+(cd "$work/show" && wine "$probe" move); held=$?
+sleep 2.5
+(cd "$work/show" && wine "$probe" held); still=$?
+wmmoves && { [ "$held" != 0 ] || [ "$still" != 0 ]; } && held=3
+sleep 0.5
+[ "$held" = 3 ] || key Escape
 sleep 0.3
 key Return
 sleep 0.3
@@ -263,8 +279,12 @@ check "painting presents a frame apart (median $pmed ms)" \
   '[ -n "$pmed" ] && [ "$(echo "$pmed > 15.7 && $pmed < 17.7" | bc)" = 1 ]'
 check "scrolling presents a step apart (median $smed ms, max $smax)" \
   '[ -n "$smed" ] && [ "$(echo "$smed > 99 && $smed < 101.2 && $smax < 130" | bc)" = 1 ]'
-check "and so while held (median $hmed ms, max $hmax)" \
-  '[ "$posted" = 0 ] && [ -n "$hmed" ] && [ "$(echo "$hmed > 99 && $hmed < 101.2 && $hmax < 130" | bc)" = 1 ]'
+if [ "$held" = 3 ]; then
+  echo "NOTE: Wine $winemajor's move loop did not hold, so the frame times while held are left out"
+else
+  check "and so while held (median $hmed ms, max $hmax)" \
+    '[ "$held" = 0 ] && [ -n "$hmed" ] && [ "$(echo "$hmed > 99 && $hmed < 101.2 && $hmax < 130" | bc)" = 1 ]'
+fi
 
 "$wineserver" -k 2>/dev/null
 summary wine
