@@ -1,4 +1,4 @@
-#include "platform/hosts/keymap.h"
+#include "platform/hosts/stage/keymap.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

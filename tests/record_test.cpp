@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/hosts/hostfiles.h"
+#include "platform/hosts/files/hostfiles.h"
 #include "platform/textmode.h"
 #include "show/show.h"
 #include "tests/support/rig.h"

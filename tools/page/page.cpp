@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "io/outputfile.h"
-#include "platform/hosts/hostfiles.h"
+#include "platform/hosts/files/hostfiles.h"
 #include "tools/picture/pcx.h"
 #include "tools/report.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "io/printable.h"
-#include "platform/hosts/hostfiles.h"
+#include "platform/hosts/files/hostfiles.h"
 #include "tools/picture/painting.h"
 #include "tools/picture/pcx.h"
 

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/hosts/hostfiles.h"
+#include "platform/hosts/files/hostfiles.h"
 #include "tools/picture/painting.h"
 
 namespace tools {

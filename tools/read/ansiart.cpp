@@ -14,7 +14,7 @@
 
 #include "io/png.h"
 #include "io/printable.h"
-#include "platform/hosts/hostfiles.h"
+#include "platform/hosts/files/hostfiles.h"
 #include "platform/vga.h"
 #include "tools/read/ansilove.h"
 #include "tools/read/artlayout.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/hosts/hostfiles.h"
+#include "platform/hosts/files/hostfiles.h"
 #include "platform/vga.h"
 #include "tools/read/limits.h"
 #include "tools/read/streamend.h"

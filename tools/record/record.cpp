@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/hosts/headless.h"
+#include "platform/hosts/headless/headless.h"
 #include "platform/machine.h"
 #include "platform/vga.h"
 #include "show/show.h"
