@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 
+#include "colour/rgb.h"
 #include "platform/clock.h"
 
 namespace platform {
@@ -43,14 +44,11 @@ enum graphicsregister : std::uint8_t {
 };
 constexpr int graphicsregistercount = 9;
 
-struct Rgb {
-  std::uint8_t r, g, b;
-};
 // The colours mode 12h shows for indices 0-15 after a BIOS mode set: the
 // attribute controller maps them to 0-5, 0x14, 7, 0x38-0x3F and the DAC holds
 // the EGA colours there, 6 bits a component in steps of 0x15. Brown is red with
 // half green (DAC 2A 15 00), not dark yellow.
-extern const std::array<Rgb, 16> palette;
+extern const colour::Palette palette;
 }  // namespace vga
 
 class Vga {

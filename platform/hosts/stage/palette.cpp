@@ -4,13 +4,6 @@
 
 namespace platform::palette {
 
-const io::Palette& rgb() {
-  static const io::Palette colours = [] {
-    io::Palette table{};
-    for (std::size_t i = 0; i < table.size(); ++i) table[i] = {vga::palette[i].r, vga::palette[i].g, vga::palette[i].b};
-    return table;
-  }();
-  return colours;
-}
+const colour::Palette& rgb() { return vga::palette; }
 
 }  // namespace platform::palette

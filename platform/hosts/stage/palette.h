@@ -6,12 +6,12 @@
 #include <array>
 #include <cstdint>
 
-#include "io/png.h"
+#include "colour/rgb.h"
 
 namespace platform::palette {
 
-// The VGA's palette after a mode set, as the io library's colours.
-const io::Palette& rgb();
+// The VGA's palette after a mode set.
+const colour::Palette& rgb();
 
 // The 16 colours in a host's pixel format: `map(r, g, b)` once for each.
 template <typename Map>
