@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/hosts/stage/palette.h"
 #include "platform/hosts/sdl/signals.h"
@@ -55,16 +56,12 @@ nanoseconds until(WindowHost::steadyclock::time_point when) {
 WindowHost::~WindowHost() { destroywindow(); }
 
 bool WindowHost::opendisplay(std::string& why) {
-  pacer_.restart();
-  repaint_ = true;
-  if (window_ != nullptr) {  // graphics again, in the window the text screen is in
-    text_.leave();
-    return true;
-  }
+  stage_.graphics();
+  if (window_ != nullptr) return true;  // graphics again, in the window the text screen is in
   // A signal that arrived while the display was being opened (and may be why
   // it failed) ends the run as that signal, not as a graphics error.
   auto fail = [&](std::string reason) {
-    checksignal();
+    stage_.checksignal();
     why = std::move(reason);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
@@ -78,7 +75,7 @@ bool WindowHost::opendisplay(std::string& why) {
     driver = SDL_GetCurrentVideoDriver();
     if (!isnodisplay(driver) || !displaynamed() || attempt == connectattempts) break;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    checksignal();
+    stage_.checksignal();
     SDL_Delay(firstretryms << (attempt - 1));
   }
   if (isnodisplay(driver))
@@ -104,10 +101,7 @@ bool WindowHost::opendisplay(std::string& why) {
 void WindowHost::closedisplay() {
   if (window_ == nullptr) return;
   if (!textinwindow_) return destroywindow();
-  // The same window goes over to the text mode: the cursor's and blinking
-  // characters' phases count from now.
-  text_.set(steadyclock::now());
-  repaint_ = true;
+  stage_.text();
 }
 
 void WindowHost::destroywindow() {
@@ -115,53 +109,46 @@ void WindowHost::destroywindow() {
   SDL_DestroyWindow(window_);
   window_ = nullptr;
   surface_ = nullptr;
-  shown_ = nullptr;
   SDL_FreeSurface(staging_);
   staging_ = nullptr;
   xfd_ = -1;
   xdisplay_ = nullptr;
-  text_.leave();
+  stage_.closed();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void WindowHost::checksignal() const {
-  if (const int signal = signals::pending()) throw ProgramEnd{status::signalbase + signal};
-}
-
-void WindowHost::checkending() const {
-  checksignal();
-  if (closed_) throw ProgramEnd{status::interrupted};
-}
+int WindowHost::pendingsignal() const { return signals::pending(); }
 
 void WindowHost::handle(const SDL_Event& event, Keyboard& keyboard) {
   switch (event.type) {
-    case SDL_QUIT: closed_ = true; break;
+    case SDL_QUIT: stage_.closerequested(); break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+        case SDL_WINDOWEVENT_CLOSE: stage_.closerequested(); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
           surface_ = nullptr;
-          repaint_ = true;
+          stage_.repaint();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED: repaint_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED: stage_.repaint(); break;
         default: break;
       }
       break;
     case SDL_KEYDOWN: {
       if (windowinput::isprintscreen(event.key.keysym)) {
-        windowinput::printscreen(text_, shown_);
+        std::vector<std::uint8_t> scratch;
+        windowinput::printscreen(stage_.shownscreen(scratch));
         break;
       }
       const keymap::Press press = keys_.down(event.key.keysym, keyboard);
       if (press.action == keymap::Action::fullscreen) {
         windowinput::togglefullscreen(window_);
         surface_ = nullptr;
-        repaint_ = true;
+        stage_.repaint();
       }
-      dismissal_.press(press, event.key.repeat != 0, text_.showing());
+      if (keymap::dismisses(press, event.key.repeat != 0)) stage_.keypressed();
       break;
     }
     case SDL_TEXTINPUT: keys_.text(event.text.text, keyboard); break;
@@ -206,16 +193,18 @@ void WindowHost::waituntil(steadyclock::time_point deadline, Keyboard& keyboard)
   nanoseconds left = until(deadline);
   do {
     if (eventswaiting(left)) takeevents(keyboard);
-    if (repaint_ || closed_ || dismissal_.dismissed() || signals::pending()) return;
+    if (stage_.woken()) return;
     left = until(deadline);
   } while (left > 0);
 }
 
-SDL_Surface* WindowHost::drawingsurface() {
-  if (window_ == nullptr) return nullptr;
+// The window's surface, or a 32-bit stand-in blitted onto it. Neither is ever
+// RLE-encoded, so neither needs a lock for its pixels.
+std::optional<WindowStage::Canvas> WindowHost::canvas() {
+  if (window_ == nullptr) return std::nullopt;
   if (surface_ == nullptr) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) return nullptr;
+    if (surface == nullptr) return std::nullopt;
     SDL_FreeSurface(staging_);
     staging_ = nullptr;
     if (surface->format->BytesPerPixel != 4) {
@@ -231,77 +220,24 @@ SDL_Surface* WindowHost::drawingsurface() {
     colours_ = palette::pixels([&](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
       return SDL_MapRGB(target->format, r, g, b);
     });
-    repaint_ = true;
+    stage_.repaint();
   }
-  return staging_ ? staging_ : surface_;
+  SDL_Surface* target = staging_ ? staging_ : surface_;
+  return WindowStage::Canvas{{static_cast<std::uint32_t*>(target->pixels), target->pitch / 4, target->w, target->h},
+                             view_, colours_};
 }
 
-void WindowHost::finishpresent(SDL_Surface* target, SDL_Rect rect, Shown shown) {
-  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-  if (repaint_) rect = {0, 0, target->w, target->h};
+void WindowHost::show(Rect box) {
+  SDL_Rect rect{box.x, box.y, box.w, box.h};
   if (staging_) SDL_BlitSurface(staging_, &rect, surface_, &rect);  // converts to the window's format
   SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
-  repaint_ = false;
-  if (observer_) observer_(steadyclock::now(), shown);
 }
 
-void WindowHost::presentgraphics(Vga& vga) {
-  SDL_Surface* target = drawingsurface();
-  if (target == nullptr) return;
-  if (repaint_) vga.markallchanged();
-  const Vga::Rows rows = vga.changedrows();
-  if (rows.empty()) return;
-  const std::uint8_t* indices = shown_ = vga.scanout();
-  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-  auto* pixels = static_cast<std::uint32_t*>(target->pixels);
-  const int pitch = target->pitch / 4;
-  const Surface window{pixels, pitch, target->w, target->h};
-  if (repaint_) drawborder(colours_[0], window, view_);
-  const Rect r = drawrows(indices, {rows.first, rows.last}, colours_, window, view_);
-  finishpresent(target, {r.x, r.y, r.w, r.h}, Shown::graphics);
-}
-
-void WindowHost::presenttext(const Console& console) {
-  SDL_Surface* target = drawingsurface();
-  if (target == nullptr) return;
-  const textscreen::Screen::Lines lines = text_.update(console, steadyclock::now(), repaint_);
-  if (lines.empty()) return;
-  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-  auto* pixels = static_cast<std::uint32_t*>(target->pixels);
-  const int pitch = target->pitch / 4;
-  const Surface window{pixels, pitch, target->w, target->h};
-  if (repaint_) drawborder(colours_[0], window, view_);
-  const Rect r = textscreen::drawlines(text_.dots(), {lines.first, lines.last}, colours_, window, view_);
-  finishpresent(target, {r.x, r.y, r.w, r.h}, Shown::text);
-}
-
-void WindowHost::present(Machine& machine) {
-  if (text_.showing())
-    presenttext(machine.console);
-  else
-    presentgraphics(machine.vga);
-}
-
-// Lets real time catch up with emulated time, drawing the window again
-// whenever it asks for it.
-void WindowHost::pace(Machine& machine) {
-  const auto deadline = pacer_.deadline(machine.clock.now());
-  for (;;) {
-    waituntil(deadline, machine.keyboard);
-    checkending();
-    if (!repaint_) break;
-    present(machine);
-  }
-}
-
-void WindowHost::sync(Machine& machine) {
-  present(machine);
-  pace(machine);
-}
+void WindowHost::sync(Machine& machine) { stage_.sync(machine); }
 
 void WindowHost::poll(Machine& machine) {
   if (eventswaiting(0)) takeevents(machine.keyboard);
-  checkending();
+  stage_.checkending();
 }
 
 void WindowHost::waitforkey(Machine& machine) {
@@ -309,22 +245,10 @@ void WindowHost::waitforkey(Machine& machine) {
   machine.clock.advanceto(nextvretrace(machine.clock.now()));
 }
 
-Aftershow WindowHost::aftershow() const {
-  if (!text_.showing()) return {};
-  return {Aftershow::Until::key};
-}
-
-// The window's one way of waiting after a run is for its reader: until a key
-// or a close, blinking (a deadline is not something a viewer's window keeps).
 void WindowHost::linger(Machine& machine, nanoseconds /*deadline*/, bool /*keyends*/) {
   // What the run wrote is out before the screen waits for its reader.
   terminal_.finish();
-  dismissal_.arm();
-  while (text_.showing() && !closed_ && !dismissal_.dismissed()) {
-    presenttext(machine.console);
-    waituntil(text_.nextchange(steadyclock::now()), machine.keyboard);
-    checksignal();
-  }
+  stage_.linger(machine);
 }
 
 }  // namespace platform

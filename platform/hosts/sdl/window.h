@@ -20,38 +20,35 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "platform/host.h"
-#include "platform/hosts/stage/keymap.h"
-#include "platform/hosts/stage/pacer.h"
+#include "platform/hosts/sdl/windowinput.h"
 #include "platform/hosts/stage/presents.h"
 #include "platform/hosts/stage/scaler.h"
+#include "platform/hosts/stage/windowstage.h"
 #include "platform/hosts/terminal/terminal.h"
-#include "platform/hosts/stage/textwindow.h"
-#include "platform/hosts/sdl/windowinput.h"
 
 struct _XDisplay;
 
 namespace platform {
 
-class Console;
 class Keyboard;
-class Vga;
 
-class WindowHost final : public Host {
+class WindowHost final : public Host, WindowStage::Window {
  public:
   using steadyclock = std::chrono::steady_clock;
 
   // With `textinwindow`, leaving graphics shows the text screen in the window.
-  WindowHost(TerminalSink& terminal, bool textinwindow) : terminal_(terminal), textinwindow_(textinwindow) {}
+  WindowHost(TerminalSink& terminal, bool textinwindow)
+      : terminal_(terminal), textinwindow_(textinwindow), stage_(*this) {}
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  void onpresent(PresentObserver observer) { observer_ = std::move(observer); }
+  void onpresent(PresentObserver observer) { stage_.onpresent(std::move(observer)); }
 
   bool opendisplay(std::string& why) override;
   void closedisplay() override;
@@ -64,23 +61,20 @@ class WindowHost final : public Host {
 
   // After the run, while the window shows the text screen: it stays there,
   // blinking, until a key or a close. A signal ends it with a ProgramEnd.
-  Aftershow aftershow() const override;
+  Aftershow aftershow() const override { return stage_.aftershow(); }
   void linger(Machine& machine, nanoseconds deadline, bool keyends) override;
 
  private:
+  // The stage's window: SDL's window surface, and poll() on the X connection.
+  std::optional<WindowStage::Canvas> canvas() override;
+  void show(Rect box) override;
+  void waituntil(steadyclock::time_point deadline, Keyboard& keyboard) override;
+  int pendingsignal() const override;
+
   void destroywindow();
   bool eventswaiting(nanoseconds timeout);
   void takeevents(Keyboard& keyboard);
-  void waituntil(steadyclock::time_point deadline, Keyboard& keyboard);
   void handle(const SDL_Event& event, Keyboard& keyboard);
-  SDL_Surface* drawingsurface();
-  void present(Machine& machine);
-  void presentgraphics(Vga& vga);
-  void presenttext(const Console& console);
-  void finishpresent(SDL_Surface* target, SDL_Rect rect, Shown shown);
-  void pace(Machine& machine);
-  void checksignal() const;
-  void checkending() const;
 
   TerminalSink& terminal_;
   const bool textinwindow_;
@@ -88,20 +82,13 @@ class WindowHost final : public Host {
   SDL_Surface* surface_ = nullptr;  // the window's own; renewed when its size changes
   SDL_Surface* staging_ = nullptr;  // 32-bit stand-in where the window's surface is not 32-bit
   Viewport view_;
-  std::array<std::uint32_t, 16> colours_{};
-  const std::uint8_t* shown_ = nullptr;  // the screen last presented, held by the VGA model
-  bool repaint_ = true;  // the whole window needs drawing (new, resized, exposed)
+  Colours colours_{};
   windowinput::Keys keys_;
-  bool closed_ = false;
-  PresentObserver observer_;
   // The X connection, when SDL's video driver is X11 (else -1 and null).
   int xfd_ = -1;
   _XDisplay* xdisplay_ = nullptr;
   steadyclock::time_point lastpump_;
-  // The text screen in the window, and a key pressed on it.
-  TextWindow text_;
-  windowinput::Dismissal dismissal_;
-  Pacer pacer_;
+  WindowStage stage_;
 };
 
 }  // namespace platform

@@ -1,7 +1,5 @@
 #include "platform/hosts/sdl/windowinput.h"
 
-#include <vector>
-
 #include "platform/hosts/sdl/screenshot.h"
 #include "platform/keyboard.h"
 #include "platform/vga.h"
@@ -10,11 +8,11 @@ namespace platform::windowinput {
 
 keymap::Press Keys::down(const SDL_Keysym& key, Keyboard& keyboard) {
   const keymap::Press press = keymap::keydown(key);
-  suppresstext_ = press.action != keymap::Action::text;
+  pairing_.down(press);
   switch (press.action) {
     case keymap::Action::keystroke: keyboard.press(press.key); break;
-    case keymap::Action::text: textscan_ = press.key.scan; break;
     case keymap::Action::brk: keyboard.pressbreak(); break;
+    case keymap::Action::text:
     case keymap::Action::fullscreen:
     case keymap::Action::none: break;
   }
@@ -22,14 +20,7 @@ keymap::Press Keys::down(const SDL_Keysym& key, Keyboard& keyboard) {
 }
 
 void Keys::text(const char* utf8, Keyboard& keyboard) {
-  if (!suppresstext_) keyboard.press({keymap::textbyte(utf8), textscan_});
-  suppresstext_ = false;
-}
-
-void Dismissal::press(const keymap::Press& press, bool repeat, bool showingtext) {
-  const bool key = press.action == keymap::Action::keystroke || press.action == keymap::Action::text ||
-                   press.action == keymap::Action::brk;
-  if (key && !repeat) dismissed_ = showingtext;
+  if (const auto key = pairing_.text(keymap::textbyte(utf8))) keyboard.press(*key);
 }
 
 void togglefullscreen(SDL_Window* window) {
@@ -41,10 +32,8 @@ void togglefullscreen(SDL_Window* window) {
 // print-screen routine.
 bool isprintscreen(const SDL_Keysym& key) { return key.scancode == SDL_SCANCODE_PRINTSCREEN; }
 
-void printscreen(const TextWindow& text, const std::uint8_t* graphics) {
-  std::vector<std::uint8_t> scratch;
-  if (const std::uint8_t* screen = shownscreen(text, graphics, scratch))
-    screenshot::printscreen(screen, vga::width, vga::height);
+void printscreen(const std::uint8_t* screen) {
+  if (screen != nullptr) screenshot::printscreen(screen, vga::width, vga::height);
 }
 
 }  // namespace platform::windowinput

@@ -1,5 +1,7 @@
 #include "platform/hosts/windows/win32console.h"
 
+#include "platform/hosts/windows/win32text.h"
+
 namespace platform::win32 {
 namespace {
 constexpr WORD pcattributebits = 0x7F;  // all but blink
@@ -31,14 +33,6 @@ void writeall(HANDLE handle, const char* data, std::size_t size) {
     data += written;
     size -= written;
   }
-}
-
-std::wstring widen(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-  return wide;
 }
 
 // Text to a console or to a file, whichever the handle is; on a console in

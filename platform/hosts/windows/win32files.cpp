@@ -8,30 +8,21 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/hosts/files/hostfiles.h"
+#include "platform/hosts/windows/win32text.h"
 
 namespace platform::hostfiles {
-namespace {
-// False for bytes that are no UTF-8.
-bool widen(const char* utf8, std::wstring& wide) {
-  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, nullptr, 0);
-  if (n <= 0) return false;
-  wide.assign(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, wide.data(), n);
-  wide.pop_back();  // the terminating zero counted in n
-  return true;
-}
-}  // namespace
 
 std::FILE* openforreading(const char* path) {
-  std::wstring wide;
-  if (!widen(path, wide)) {
+  const std::optional<std::wstring> wide = win32::widenexactly(path);
+  if (!wide) {
     errno = EINVAL;
     return nullptr;
   }
-  return _wfopen(wide.c_str(), L"rb");
+  return _wfopen(wide->c_str(), L"rb");
 }
 
 }  // namespace platform::hostfiles

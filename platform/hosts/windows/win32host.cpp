@@ -7,7 +7,6 @@
 #include "platform/hosts/windows/win32screenshot.h"
 #include "platform/hosts/windows/win32signals.h"
 #include "platform/machine.h"
-#include "platform/textmode.h"
 
 namespace platform {
 namespace {
@@ -18,17 +17,18 @@ std::uint32_t dibpixel(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 }  // namespace
 
 Win32Host::Win32Host(win32::ConsoleOutput& terminal, bool textinwindow)
-    : terminal_(terminal), textinwindow_(textinwindow), colours_(palette::pixels(dibpixel)) {}
+    : terminal_(terminal), textinwindow_(textinwindow), colours_(palette::pixels(dibpixel)), stage_(*this) {}
 
 bool Win32Host::opendisplay(std::string& why) {
-  pacer_.restart();
-  repaint_ = true;
-  if (window_.isopen()) {  // graphics again, in the window the text screen is in
-    text_.leave();
-    return true;
-  }
-  if (window_.open([this] { redraw(); }, why)) return true;
-  checksignal();
+  stage_.graphics();
+  if (window_.isopen()) return true;  // graphics again, in the window the text screen is in
+  // New pixels (opened, resized, full screen) are drawn at once, also inside
+  // the loop Windows holds the program in while the user drags the edge.
+  auto redraw = [this] {
+    if (const auto drawn = canvas()) stage_.redraw(*drawn);
+  };
+  if (window_.open(redraw, why)) return true;
+  stage_.checksignal();
   return false;
 }
 
@@ -36,27 +36,22 @@ void Win32Host::closedisplay() {
   if (!window_.isopen()) return;
   if (!textinwindow_) {
     window_.close();
-    shown_ = nullptr;
+    stage_.closed();
     return;
   }
-  // The same window goes over to the text mode: the cursor's and blinking
-  // characters' phases count from now.
-  text_.set(steadyclock::now());
-  repaint_ = true;
+  stage_.text();
 }
 
-void Win32Host::checksignal() const {
-  if (const int signal = win32::signals::pending()) throw ProgramEnd{status::signalbase + signal};
-}
+int Win32Host::pendingsignal() const { return win32::signals::pending(); }
 
-void Win32Host::checkending() const {
-  checksignal();
-  if (closed_) throw ProgramEnd{status::interrupted};
+std::optional<WindowStage::Canvas> Win32Host::canvas() {
+  if (!window_.isopen() || window_.surface().pixels == nullptr) return std::nullopt;
+  return WindowStage::Canvas{window_.surface(), window_.view(), colours_};
 }
 
 void Win32Host::savescreen() const {
   std::vector<std::uint8_t> scratch;
-  const std::uint8_t* screen = shownscreen(text_, shown_, scratch);
+  const std::uint8_t* screen = stage_.shownscreen(scratch);
   if (screen == nullptr) return;
   win32::writeerror(win32::screenshot::save(screen, vga::width, vga::height, std::time(nullptr)) + "\n");
 }
@@ -66,81 +61,25 @@ void Win32Host::takeinput(Keyboard& keyboard) {
   const win32::WindowInput input = window_.take();
   for (const Keystroke& key : input.keys) keyboard.press(key);
   if (input.brk) keyboard.pressbreak();
-  if (input.closed) closed_ = true;
-  // On the text screen, whatever the PC would take as a key dismisses it.
-  if (input.keypressed && text_.showing()) textkey_ = true;
+  if (input.closed) stage_.closerequested();
+  if (input.keypressed) stage_.keypressed();
   if (input.printscreen) savescreen();
 }
 
-// Sleeps until `deadline`, taking input as it comes; returns sooner when the
-// run is to end or the text screen has had its key.
+// Sleeps on the waitable timer until `deadline`, taking input as it comes.
 void Win32Host::waituntil(steadyclock::time_point deadline, Keyboard& keyboard) {
   for (;;) {
     takeinput(keyboard);
-    if (closed_ || textkey_ || win32::signals::pending() || steadyclock::now() >= deadline) return;
+    if (stage_.woken() || steadyclock::now() >= deadline) return;
     timer_.waituntil(deadline, win32::signals::wakeevent());
   }
 }
 
-// The window's new pixels, all drawn from what was last presented.
-void Win32Host::redraw() {
-  const Surface& window = window_.surface();
-  drawborder(colours_[0], window, window_.view());
-  if (text_.dots() != nullptr)
-    textscreen::drawlines(text_.dots(), {0, textmode::height - 1}, colours_, window, window_.view());
-  else if (!text_.showing() && shown_ != nullptr)
-    drawrows(shown_, {0, vga::height - 1}, colours_, window, window_.view());
-}
-
-void Win32Host::finishpresent(Rect box, Shown shown) {
-  const Surface& window = window_.surface();
-  if (repaint_) box = {0, 0, window.width, window.height};
-  window_.show(box);
-  repaint_ = false;
-  if (observer_) observer_(steadyclock::now(), shown);
-}
-
-void Win32Host::presentgraphics(Vga& vga) {
-  if (repaint_) vga.markallchanged();
-  const Vga::Rows rows = vga.changedrows();
-  if (rows.empty()) return;
-  shown_ = vga.scanout();
-  const Surface& window = window_.surface();
-  if (repaint_) drawborder(colours_[0], window, window_.view());
-  finishpresent(drawrows(shown_, {rows.first, rows.last}, colours_, window, window_.view()), Shown::graphics);
-}
-
-void Win32Host::presenttext(const Console& console) {
-  const textscreen::Screen::Lines lines = text_.update(console, steadyclock::now(), repaint_);
-  if (lines.empty()) return;
-  const Surface& window = window_.surface();
-  if (repaint_) drawborder(colours_[0], window, window_.view());
-  const Rect box = textscreen::drawlines(text_.dots(), {lines.first, lines.last}, colours_, window, window_.view());
-  finishpresent(box, Shown::text);
-}
-
-void Win32Host::present(Machine& machine) {
-  if (!window_.isopen()) return;
-  if (text_.showing())
-    presenttext(machine.console);
-  else
-    presentgraphics(machine.vga);
-}
-
-// Lets real time catch up with emulated time.
-void Win32Host::pace(Machine& machine) {
-  waituntil(pacer_.deadline(machine.clock.now()), machine.keyboard);
-  checkending();
-}
-
-void Win32Host::sync(Machine& machine) {
-  present(machine);
-  pace(machine);
-}
+void Win32Host::sync(Machine& machine) { stage_.sync(machine); }
 
 void Win32Host::poll(Machine& machine) {
   takeinput(machine.keyboard);
-  checkending();
+  stage_.checkending();
 }
 
 void Win32Host::waitforkey(Machine& machine) {
@@ -148,22 +87,10 @@ void Win32Host::waitforkey(Machine& machine) {
   machine.clock.advanceto(nextvretrace(machine.clock.now()));
 }
 
-Aftershow Win32Host::aftershow() const {
-  if (!text_.showing() || !window_.isopen()) return {};
-  return {Aftershow::Until::key};
-}
-
-// The window's one way of waiting after a run is for its reader: until a key
-// or a close, blinking (a deadline is not something a viewer's window keeps).
 void Win32Host::linger(Machine& machine, nanoseconds /*deadline*/, bool /*keyends*/) {
   // What the run wrote is out before the screen waits for its reader.
   terminal_.finish();
-  textkey_ = false;
-  while (text_.showing() && window_.isopen() && !closed_ && !textkey_) {
-    presenttext(machine.console);
-    waituntil(text_.nextchange(steadyclock::now()), machine.keyboard);
-    checksignal();
-  }
+  stage_.linger(machine);
 }
 
 }  // namespace platform

@@ -12,30 +12,28 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "platform/host.h"
-#include "platform/hosts/stage/pacer.h"
 #include "platform/hosts/stage/presents.h"
 #include "platform/hosts/stage/scaler.h"
-#include "platform/hosts/stage/textwindow.h"
+#include "platform/hosts/stage/windowstage.h"
 #include "platform/hosts/windows/win32console.h"
 #include "platform/hosts/windows/win32timer.h"
 #include "platform/hosts/windows/win32window.h"
 
 namespace platform {
 
-class Console;
 class Keyboard;
-class Vga;
 
-class Win32Host final : public Host {
+class Win32Host final : public Host, WindowStage::Window {
  public:
   using steadyclock = std::chrono::steady_clock;
 
   // With `textinwindow`, leaving graphics shows the text screen in the window.
   Win32Host(win32::ConsoleOutput& terminal, bool textinwindow);
 
-  void onpresent(PresentObserver observer) { observer_ = std::move(observer); }
+  void onpresent(PresentObserver observer) { stage_.onpresent(std::move(observer)); }
 
   bool opendisplay(std::string& why) override;
   void closedisplay() override;
@@ -48,35 +46,25 @@ class Win32Host final : public Host {
 
   // After the run, while the window shows the text screen: it stays there,
   // blinking, until a key or a close. A console event ends it with a ProgramEnd.
-  Aftershow aftershow() const override;
+  Aftershow aftershow() const override { return stage_.aftershow(); }
   void linger(Machine& machine, nanoseconds deadline, bool keyends) override;
 
  private:
+  // The stage's window: the GDI window's DIB, and the waitable timer.
+  std::optional<WindowStage::Canvas> canvas() override;
+  void show(Rect box) override { window_.show(box); }
+  void waituntil(steadyclock::time_point deadline, Keyboard& keyboard) override;
+  int pendingsignal() const override;
+
   void takeinput(Keyboard& keyboard);
-  void waituntil(steadyclock::time_point deadline, Keyboard& keyboard);
-  void present(Machine& machine);
-  void presentgraphics(Vga& vga);
-  void presenttext(const Console& console);
-  void finishpresent(Rect box, Shown shown);
-  void redraw();
-  void pace(Machine& machine);
   void savescreen() const;
-  void checksignal() const;
-  void checkending() const;
 
   win32::ConsoleOutput& terminal_;
   const bool textinwindow_;
   win32::Window window_;
   win32::Timer timer_;
-  Pacer pacer_;
   const Colours colours_;  // the display's colours as the window's pixels
-  PresentObserver observer_;
-  const std::uint8_t* shown_ = nullptr;  // the screen last presented, held by the VGA model
-  bool repaint_ = true;
-  bool closed_ = false;
-  // The text screen in the window, and a key pressed on it.
-  TextWindow text_;
-  bool textkey_ = false;
+  WindowStage stage_;
 };
 
 }  // namespace platform

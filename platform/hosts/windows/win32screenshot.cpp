@@ -12,6 +12,7 @@
 
 #include "platform/hosts/stage/palette.h"
 #include "platform/hosts/stage/screenshotname.h"
+#include "platform/hosts/windows/win32text.h"
 
 namespace platform::win32::screenshot {
 namespace {
@@ -28,30 +29,6 @@ struct Com {
   T* operator->() const { return p; }
   T** out() { return &p; }
 };
-
-std::string narrow(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
-  return utf8;
-}
-
-std::string reason(HRESULT result) {
-  wchar_t* text = nullptr;
-  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                 static_cast<DWORD>(result), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring message = text ? text : L"";
-  LocalFree(text);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.'))
-    message.pop_back();
-  if (message.empty()) {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
-    return std::string("error ") + code;
-  }
-  return narrow(message);
-}
 
 std::wstring picturesfolder() {
   wchar_t* path = nullptr;
@@ -130,7 +107,6 @@ HRESULT writenew(HANDLE handle, const std::wstring& path, const std::vector<BYTE
   return hr;
 }
 
-std::wstring widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 // The name for a press at `when`, local time.
 std::string filename(std::time_t when, int press = 1) {
@@ -153,7 +129,7 @@ std::string save(const std::uint8_t* indices, int width, int height, std::time_t
   if (SUCCEEDED(hr) && file == INVALID_HANDLE_VALUE) hr = HRESULT_FROM_WIN32(GetLastError());
   if (SUCCEEDED(hr)) hr = writenew(file, path, png);
   if (SUCCEEDED(hr)) return "af-zirud: screen saved to " + narrow(path);
-  return "af-zirud: cannot save the screen to " + narrow(path) + ": " + reason(hr);
+  return "af-zirud: cannot save the screen to " + narrow(path) + ": " + systemmessage(static_cast<DWORD>(hr));
 }
 
 }  // namespace platform::win32::screenshot

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/hosts/windows/keymap_win32.h"
+#include "platform/hosts/windows/win32text.h"
 #include "platform/vga.h"
 
 namespace platform::win32 {
@@ -28,15 +29,7 @@ void declaredpiaware() {
   SetProcessDPIAware();
 }
 
-std::string lasterror() {
-  char* text = nullptr;
-  FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                 GetLastError(), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = text ? text : "unknown error";
-  LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
-  return message;
-}
+std::string lasterror() { return systemmessage(GetLastError()); }
 
 // The window's outer size for a client area of width x height.
 SIZE outersize(int width, int height) {
@@ -174,8 +167,7 @@ void Window::keydown(WPARAM vk, LPARAM flags) {
   // AltGr arrives as Ctrl with the right Alt: it types, as on the PC's own layouts.
   if (mod.ctrl && held(VK_RMENU)) mod.ctrl = mod.alt = false;
   const keymap::Press press = keymap::keydown(keymap::win32key(static_cast<unsigned>(vk), (flags & extendedbit) != 0), mod);
-  suppresschar_ = press.action != keymap::Action::text;
-  charscan_ = press.key.scan;
+  pairing_.down(press);
   switch (press.action) {
     case keymap::Action::keystroke: input_.keys.push_back(press.key); break;
     case keymap::Action::brk: input_.brk = true; break;
@@ -185,17 +177,11 @@ void Window::keydown(WPARAM vk, LPARAM flags) {
     case keymap::Action::text:
     case keymap::Action::none: break;
   }
-  if (!repeat && (press.action == keymap::Action::keystroke || press.action == keymap::Action::text ||
-                  press.action == keymap::Action::brk))
-    input_.keypressed = true;
+  if (keymap::dismisses(press, repeat)) input_.keypressed = true;
 }
 
 void Window::character(WPARAM unit) {
-  if (suppresschar_) {
-    suppresschar_ = false;
-    return;
-  }
-  if (const auto byte = keymap::charbyte(static_cast<unsigned>(unit))) input_.keys.push_back({*byte, charscan_});
+  if (const auto key = pairing_.text(keymap::charbyte(static_cast<unsigned>(unit)))) input_.keys.push_back(*key);
 }
 
 LRESULT CALLBACK Window::procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {

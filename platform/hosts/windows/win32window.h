@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosts/stage/keytext.h"
 #include "platform/hosts/stage/scaler.h"
 #include "platform/keyboard.h"
 
@@ -32,7 +33,7 @@ struct WindowInput {
   std::vector<Keystroke> keys;
   bool brk = false;
   bool closed = false;
-  bool keypressed = false;  // a fresh press of a key the PC would take (not auto-repeat)
+  bool keypressed = false;  // a press that dismisses the text screen (keymap::dismisses)
   bool printscreen = false;
 };
 
@@ -79,8 +80,7 @@ class Window {
   WINDOWPLACEMENT placement_{};
   LONG_PTR windowedstyle_ = 0;
   WindowInput input_;
-  bool suppresschar_ = false;  // the next WM_CHAR belongs to a key already taken
-  std::uint8_t charscan_ = 0;
+  keymap::KeyText pairing_;  // WM_KEYDOWN and the WM_CHAR that follows it
 };
 
 }  // namespace platform::win32
