@@ -149,12 +149,15 @@ TEST(WindowStage, TheTextScreenStaysAfterTheRunUntilAKey) {
   EXPECT_EQ(window.shown[1], whole);  // the text mode set: all of it drawn
 }
 
-TEST(WindowStage, AKeyOnTheGraphicsScreenDoesNotEndTheTextScreenLater) {
+// Keys the run itself took (on graphics, or read on the text screen) are not
+// the reader's key after it.
+TEST(WindowStage, KeysBeforeTheRunEndedDoNotEndTheTextScreen) {
   MemoryWindow window;
   Machine machine(window);
   window.stage.graphics();
   window.stage.keypressed();
   window.stage.text();
+  window.stage.keypressed();
   window.onwait = {[] {}, [&] { window.stage.closerequested(); }};
   window.stage.linger(machine);
   EXPECT_EQ(window.waits, 2);  // it was the close that ended it
