@@ -20,6 +20,7 @@
 
 #include "colour/rgb.h"
 #include "platform/clock.h"
+#include "platform/span.h"
 
 namespace platform {
 
@@ -70,11 +71,7 @@ class Vga {
 
   // The screen as 640x480 colour indices, refreshed for the rows written since
   // the last call; `changedrows` tells which those were.
-  struct Rows {
-    int first = 0, last = -1;  // inclusive; empty when last < first
-    bool empty() const { return last < first; }
-  };
-  Rows changedrows() const { return dirty_; }
+  Span changedrows() const { return dirty_; }
   const std::uint8_t* scanout();
   void markallchanged() { dirty_ = {0, vga::height - 1}; }
 
@@ -90,7 +87,7 @@ class Vga {
   std::uint8_t gcindex_ = 0;
   std::array<std::uint8_t, vga::graphicsregistercount> gc_{};
   std::array<std::uint8_t, vga::width * vga::height> frame_{};
-  Rows dirty_;
+  Span dirty_;
 };
 
 // Inline: the graphics driver writes its registers through here for every

@@ -118,9 +118,9 @@ void BrowserHost::show(const std::uint8_t* indices, Span rows) {
 void BrowserHost::present(Machine& machine) {
   if (!graphics_) return presenttext(machine.console);
   Vga& vga = machine.vga;
-  const Vga::Rows rows = vga.changedrows();
+  const Span rows = vga.changedrows();
   if (rows.empty()) return;
-  show(vga.scanout(), {rows.first, rows.last});
+  show(vga.scanout(), rows);
 }
 
 // The text screen takes the picture's place at its size, as on the one

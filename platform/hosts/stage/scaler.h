@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/span.h"
+
 namespace platform {
 
 struct Viewport {
@@ -22,11 +24,6 @@ struct Rect {
 struct Surface {
   std::uint32_t* pixels;
   int pitch, width, height;
-};
-
-// Rows (or text lines) first to last, inclusive.
-struct Span {
-  int first, last;
 };
 
 // The display's 16 colours in the window's pixel format (palette::pixels).

@@ -81,7 +81,7 @@ std::int64_t Screen::togglesat(nanoseconds elapsed) {
   return toggles_;
 }
 
-Screen::Lines Screen::update(const Console& console, nanoseconds elapsed) {
+Span Screen::update(const Console& console, nanoseconds elapsed) {
   if (!sameconsole(console)) keepconsole(console);
   const int now = static_cast<int>(togglesat(std::max<nanoseconds>(elapsed, 0)) % cycle);
   const int before = shown_;
@@ -96,7 +96,7 @@ Screen::Lines Screen::update(const Console& console, nanoseconds elapsed) {
   // What the window showed: the picture it was, or the one just replaced.
   const std::vector<std::uint8_t>& old = before == now && !scratch_.empty() ? scratch_ : pictures_[before];
   const std::vector<std::uint8_t>& picture = pictures_[now];
-  Lines changed;
+  Span changed;
   for (int line = 0; line < textmode::height; ++line) {
     const auto at = static_cast<std::ptrdiff_t>(line) * textmode::width;
     if (!std::equal(picture.begin() + at, picture.begin() + at + textmode::width, old.begin() + at)) {

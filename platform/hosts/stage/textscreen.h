@@ -30,14 +30,10 @@ Rect drawlines(const std::uint8_t* dots, Span lines, const Colours& colours, con
 // drawing of 288,000 dots.
 class Screen {
  public:
-  struct Lines {
-    int first = 0, last = -1;  // inclusive; empty when last < first
-    bool empty() const { return last < first; }
-  };
   // Takes the console's screen as the VGA shows it `elapsed` after the text
   // mode was set, and returns the lines that differ from the one taken last
   // (all of them the first time).
-  Lines update(const Console& console, nanoseconds elapsed);
+  Span update(const Console& console, nanoseconds elapsed);
   const std::uint8_t* dots() const { return shown_ < 0 ? nullptr : pictures_[shown_].data(); }
 
  private:

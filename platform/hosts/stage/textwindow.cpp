@@ -15,8 +15,8 @@ nanoseconds TextWindow::elapsed(steadyclock::time_point now) const {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(now - since_).count();
 }
 
-textscreen::Screen::Lines TextWindow::update(const Console& console, steadyclock::time_point now, bool repaint) {
-  const textscreen::Screen::Lines lines = screen_.update(console, elapsed(now));
+Span TextWindow::update(const Console& console, steadyclock::time_point now, bool repaint) {
+  const Span lines = screen_.update(console, elapsed(now));
   if (repaint) return {0, textmode::height - 1};
   return lines;
 }

@@ -25,7 +25,7 @@ class TextWindow {
 
   // The lines to draw for the console as it stands at `now`: those that
   // changed since the last update, all of them when the window is repainted.
-  textscreen::Screen::Lines update(const Console& console, steadyclock::time_point now, bool repaint);
+  Span update(const Console& console, steadyclock::time_point now, bool repaint);
   // The text screen's dots as last updated; null while none are.
   const std::uint8_t* dots() const { return showing_ ? screen_.dots() : nullptr; }
   // Nothing on the text screen changes before this moment (the next toggle

@@ -46,11 +46,11 @@ bool WindowStage::presentgraphics(Vga& vga) {
   const std::optional<Canvas> canvas = window_.canvas();
   if (!canvas) return false;
   if (repaint_) vga.markallchanged();
-  const Vga::Rows rows = vga.changedrows();
+  const Span rows = vga.changedrows();
   if (rows.empty()) return true;
   shown_ = vga.scanout();
   if (repaint_) drawborder(canvas->colours[0], canvas->surface, canvas->view);
-  const Rect box = drawrows(shown_, {rows.first, rows.last}, canvas->colours, canvas->surface, canvas->view);
+  const Rect box = drawrows(shown_, rows, canvas->colours, canvas->surface, canvas->view);
   finishpresent(*canvas, box, Shown::graphics);
   return true;
 }
@@ -58,11 +58,10 @@ bool WindowStage::presentgraphics(Vga& vga) {
 bool WindowStage::presenttext(const Console& console) {
   const std::optional<Canvas> canvas = window_.canvas();
   if (!canvas) return false;
-  const textscreen::Screen::Lines lines = text_.update(console, steadyclock::now(), repaint_);
+  const Span lines = text_.update(console, steadyclock::now(), repaint_);
   if (lines.empty()) return true;
   if (repaint_) drawborder(canvas->colours[0], canvas->surface, canvas->view);
-  const Rect box =
-      textscreen::drawlines(text_.dots(), {lines.first, lines.last}, canvas->colours, canvas->surface, canvas->view);
+  const Rect box = textscreen::drawlines(text_.dots(), lines, canvas->colours, canvas->surface, canvas->view);
   finishpresent(*canvas, box, Shown::text);
   return true;
 }
