@@ -128,10 +128,10 @@ Settings settle(const Request& request, const std::optional<sauce::Record>& reco
 }
 
 // libansilove's PNG for the cut art.
-bool renderart(const Request& request, const Cut& cut, const Settings& s, std::vector<std::uint8_t>& png,
+bool renderart(const Request& request, const ShownArt& shown, const Settings& s, std::vector<std::uint8_t>& png,
                std::string& why) {
-  const LibraryOptions options{cut.columns, s.font->id, s.cellwidth, s.icecolours};
-  return request.library(request.format, cut.art, options, png, why);
+  const LibraryOptions options{shown.columns, s.font->id, s.cellwidth, s.icecolours};
+  return request.library(request.format, shown.art, options, png, why);
 }
 
 // The palette index of a pixel's colour, or -1 for one outside the 16. Art
@@ -270,7 +270,7 @@ bool render(std::span<const std::uint8_t> file, const Request& request, Picture&
   shape.firstrow = request.firstrow;
   shape.shownrows = (screenheight + s.cellheight - 1) / s.cellheight;
   shape.showncolumns = screenwidth / 8;
-  Cut window;
+  ShownArt window;
   why = cut(request.format, art, shape, window);
   if (!why.empty()) return false;
   const std::uint64_t textrows = window.textrows;

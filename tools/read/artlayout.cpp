@@ -200,7 +200,7 @@ struct Rewrite : AnsiEvents {
   void erase() override {}
 };
 
-std::string cutansi(std::span<const std::uint8_t> art, const Shape& shape, Cut& result) {
+std::string cutansi(std::span<const std::uint8_t> art, const Shape& shape, ShownArt& result) {
   if (art.empty()) return "no art before its SAUCE record";
   struct Counter : AnsiEvents {
     void character(std::int32_t, std::int32_t, std::uint8_t) override {}
@@ -277,7 +277,7 @@ std::uint64_t readpcboard(std::span<const std::uint8_t> a, int columns, Draw dra
   return std::uint64_t{rowmax} + 1;
 }
 
-std::string cutpcboard(std::span<const std::uint8_t> art, const Shape& shape, Cut& result) {
+std::string cutpcboard(std::span<const std::uint8_t> art, const Shape& shape, ShownArt& result) {
   if (art.empty()) return "no art before its SAUCE record";
   const std::string badcolour = "PCBoard art with an @X colour that is no hexadecimal digit, which libansilove refuses";
   result.textrows = readpcboard(art, shape.columns, [](auto...) {}, [] {});
@@ -372,7 +372,7 @@ bool readtundra(std::span<const std::uint8_t> a, int columns, Draw draw) {
   return true;
 }
 
-std::string cuttundra(std::span<const std::uint8_t> art, const Shape& shape, Cut& result) {
+std::string cuttundra(std::span<const std::uint8_t> art, const Shape& shape, ShownArt& result) {
   if (art.size() < tundraheader || art[0] != 24 || std::memcmp(&art[1], "TUNDRA24", 8) != 0)
     return "not TundraDraw art: it does not begin with 24 and TUNDRA24";
   const std::string cutshort = "TundraDraw art that ends inside a code, which libansilove refuses";
@@ -433,7 +433,7 @@ void appendpairs(std::vector<std::uint8_t>& out, const std::vector<Pair>& pairs)
   for (const Pair& p : pairs) out.push_back(p.glyph), out.push_back(p.attribute);
 }
 
-std::string cutbinary(std::span<const std::uint8_t> art, const Shape& shape, Cut& result) {
+std::string cutbinary(std::span<const std::uint8_t> art, const Shape& shape, ShownArt& result) {
   const std::uint64_t pairs = art.size() / 2;
   result.textrows = pairs / static_cast<std::uint64_t>(shape.columns);  // a part row is not drawn
   result.textcolumns = shape.columns;
@@ -451,7 +451,7 @@ std::string cutbinary(std::span<const std::uint8_t> art, const Shape& shape, Cut
 constexpr std::size_t artworxheader = 4289;  // version, 64 palette entries of 3 bytes, 4096 of font
 constexpr int artworxcolumns = 80;
 
-std::string cutartworx(std::span<const std::uint8_t> art, const Shape& shape, Cut& result) {
+std::string cutartworx(std::span<const std::uint8_t> art, const Shape& shape, ShownArt& result) {
   if (art.size() < artworxheader) return "an Artworx file shorter than its palette and font";
   const std::span<const std::uint8_t> cells = art.subspan(artworxheader);
   const std::uint64_t pairs = cells.size() / 2;
@@ -472,7 +472,7 @@ constexpr std::uint8_t icedrawrun = 1;
 // libansilove sizes an iCE Draw image by 80 cells a row, whatever its width.
 constexpr int icedrawrowcells = 80;
 
-std::string cuticedraw(std::span<const std::uint8_t> art, const Shape& shape, Cut& result) {
+std::string cuticedraw(std::span<const std::uint8_t> art, const Shape& shape, ShownArt& result) {
   if (art.size() < icedrawheader + icedrawfont + icedrawpalette) return "an iCE Draw file shorter than its font and palette";
   const int width = little16(&art[8]) + 1;
   if (width > widestcolumns)
@@ -483,17 +483,18 @@ std::string cuticedraw(std::span<const std::uint8_t> art, const Shape& shape, Cu
   // Only the cells that fall in the window are kept.
   const int keptcolumns = std::min(width, shape.showncolumns);
   const std::size_t end = art.size() - icedrawfont - icedrawpalette;
-  struct Span {
+  // `count` cells of one pair from cell `first` on.
+  struct Run {
     std::uint64_t first, count;
     Pair pair;
   };
-  std::vector<Span> spans;
-  std::uint64_t cells = 0;
+  std::vector<Run> runs;
+  std::uint64_t cellcount = 0;
   const std::uint64_t from = std::uint64_t(shape.firstrow) * width;
   const std::uint64_t upto = from + std::uint64_t(shape.shownrows + 1) * std::max(width, icedrawrowcells);
   const auto keep = [&](std::uint64_t count, Pair p) {
-    if (cells + count > from && cells < upto) spans.push_back({cells, count, p});
-    cells += count;
+    if (cellcount + count > from && cellcount < upto) runs.push_back({cellcount, count, p});
+    cellcount += count;
   };
   for (std::size_t loop = icedrawheader; loop < end;) {
     if (art[loop] == icedrawrun) {
@@ -509,7 +510,7 @@ std::string cuticedraw(std::span<const std::uint8_t> art, const Shape& shape, Cu
       ++loop;  // a character without its attribute: never drawn
     }
   }
-  result.textrows = cells / icedrawrowcells;
+  result.textrows = cellcount / icedrawrowcells;
   result.textcolumns = width;
   result.cellheight = pcheight;
   if (result.textrows == 0) return "iCE Draw art with less than one row of " + std::to_string(icedrawrowcells) + " cells";
@@ -518,13 +519,13 @@ std::string cuticedraw(std::span<const std::uint8_t> art, const Shape& shape, Cu
   // The window laid out again `keptcolumns` wide, as many cells as sizes
   // an image of `rows` rows.
   const std::int64_t datarows = (std::int64_t(rows) * icedrawrowcells + keptcolumns - 1) / keptcolumns;
-  std::vector<Pair> window = windowof(cells, width, shape.firstrow, static_cast<int>(datarows), keptcolumns,
+  std::vector<Pair> window = windowof(cellcount, width, shape.firstrow, static_cast<int>(datarows), keptcolumns,
                                       [&](std::uint64_t i) {
-                                        const auto s = std::upper_bound(spans.begin(), spans.end(), i,
-                                                                        [](std::uint64_t v, const Span& x) {
+                                        const auto s = std::upper_bound(runs.begin(), runs.end(), i,
+                                                                        [](std::uint64_t v, const Run& x) {
                                                                           return v < x.first;
                                                                         });
-                                        if (s == spans.begin() || i >= std::prev(s)->first + std::prev(s)->count)
+                                        if (s == runs.begin() || i >= std::prev(s)->first + std::prev(s)->count)
                                           return Pair{};
                                         return std::prev(s)->pair;
                                       });
@@ -576,7 +577,7 @@ bool unpackxbin(std::span<const std::uint8_t> a, std::size_t offset, std::uint64
   return true;
 }
 
-std::string cutxbin(std::span<const std::uint8_t> art, const Shape& shape, Cut& result) {
+std::string cutxbin(std::span<const std::uint8_t> art, const Shape& shape, ShownArt& result) {
   if (art.size() < 5 || std::memcmp(art.data(), "XBIN\x1a", 5) != 0)
     return "not XBin: it does not begin with XBIN and 0x1A";
   if (art.size() < xbinheader) return "an XBin cut inside its header";
@@ -589,8 +590,9 @@ std::string cutxbin(std::span<const std::uint8_t> art, const Shape& shape, Cut& 
   if ((flags & xbin512) && !(flags & xbinhasfont))
     return "an XBin of 512 characters without their font, which libansilove cannot draw";
   const std::size_t fontsize = std::size_t(h.cellheight) * 256 * ((flags & xbin512) ? 2 : 1);
-  const std::size_t cells = xbinheader + ((flags & xbinhaspalette) ? xbinpalette : 0) + ((flags & xbinhasfont) ? fontsize : 0);
-  if (cells > art.size()) return "an XBin cut inside its palette or font";
+  // The cells start after the header, and the palette and font it says follow.
+  const std::size_t cellsat = xbinheader + ((flags & xbinhaspalette) ? xbinpalette : 0) + ((flags & xbinhasfont) ? fontsize : 0);
+  if (cellsat > art.size()) return "an XBin cut inside its palette or font";
   result.textrows = static_cast<std::uint64_t>(h.rows);
   result.textcolumns = h.columns;
   result.cellheight = h.cellheight;
@@ -599,14 +601,14 @@ std::string cutxbin(std::span<const std::uint8_t> art, const Shape& shape, Cut& 
   const std::uint64_t from = std::uint64_t(shape.firstrow) * h.columns, upto = from + std::uint64_t(rows) * h.columns;
   std::vector<Pair> span(upto - from);
   if (flags & xbincompressed) {
-    if (!unpackxbin(art, cells, total, from, upto, span))
+    if (!unpackxbin(art, cellsat, total, from, upto, span))
       return "a compressed XBin cut inside a run, which libansilove would read past its end";
   } else {
-    for (std::uint64_t i = from; i < upto && cells + 2 * i + 1 < art.size(); ++i)
-      span[i - from] = {art[cells + 2 * i], art[cells + 2 * i + 1]};
+    for (std::uint64_t i = from; i < upto && cellsat + 2 * i + 1 < art.size(); ++i)
+      span[i - from] = {art[cellsat + 2 * i], art[cellsat + 2 * i + 1]};
   }
   if (rows == 0) return "";
-  append(result.art, art.first(cells));
+  append(result.art, art.first(cellsat));
   put16(result.art, 5, columns);
   put16(result.art, 7, rows);
   result.art[10] = flags & ~xbincompressed;
@@ -626,8 +628,8 @@ Header headerof(Format format, std::span<const std::uint8_t> art) {
   return {};
 }
 
-std::string cut(Format format, std::span<const std::uint8_t> art, const Shape& shape, Cut& result) {
-  result = Cut{};
+std::string cut(Format format, std::span<const std::uint8_t> art, const Shape& shape, ShownArt& result) {
+  result = ShownArt{};
   result.cellheight = shape.cellheight;
   switch (format) {
     case Format::ansi: return cutansi(art, shape, result);

@@ -2,13 +2,13 @@
 
 namespace platform {
 
-Pacer::steadyclock::time_point Pacer::deadline(nanoseconds now, steadyclock::time_point real) {
-  if (!based_ || real - (basereal_ + std::chrono::nanoseconds(now - basetime_)) > stalllimit) {
-    basereal_ = real;
-    basetime_ = now;
+Pacer::steadyclock::time_point Pacer::deadline(nanoseconds machinetime, steadyclock::time_point realnow) {
+  if (!based_ || realnow - (basereal_ + std::chrono::nanoseconds(machinetime - basetime_)) > stalllimit) {
+    basereal_ = realnow;
+    basetime_ = machinetime;
     based_ = true;
   }
-  return basereal_ + std::chrono::nanoseconds(now - basetime_);
+  return basereal_ + std::chrono::nanoseconds(machinetime - basetime_);
 }
 
 }  // namespace platform

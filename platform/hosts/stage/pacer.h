@@ -17,9 +17,10 @@ class Pacer {
   // rushing through the frames it missed.
   static constexpr auto stalllimit = std::chrono::milliseconds(100);
 
-  // When real time reaches machine time `now`; re-based at the first call,
-  // after restart() and when real time has run ahead by more than stalllimit.
-  steadyclock::time_point deadline(nanoseconds now, steadyclock::time_point real = steadyclock::now());
+  // The real moment at which the machine's clock reaches `machinetime`, asked
+  // at real moment `realnow`; re-based at the first call, after restart() and
+  // when real time has run ahead by more than stalllimit.
+  steadyclock::time_point deadline(nanoseconds machinetime, steadyclock::time_point realnow = steadyclock::now());
   // The next deadline takes up time from the moment it is asked for.
   void restart() { based_ = false; }
 
