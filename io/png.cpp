@@ -128,8 +128,8 @@ bool decodeindexedpng(const std::uint8_t* data, std::size_t size, std::int64_t m
   if (!beginread(png, data, size, maxpixels, why)) return false;
   if ((png.format & PNG_FORMAT_FLAG_COLORMAP) == 0) {
     png_image_free(&png);
-    why.clear();
-    return false;
+    image = {};
+    return true;
   }
   png.format = PNG_FORMAT_RGBA_COLORMAP;
   std::vector<std::uint8_t> indices(PNG_IMAGE_SIZE(png)), colours(PNG_IMAGE_COLORMAP_SIZE(png));

@@ -36,8 +36,9 @@ bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int
 // `maxpixels` pixels is refused before its pixels are decoded.
 bool decodepng(const std::uint8_t* data, std::size_t size, std::int64_t maxpixels, RgbaImage& image,
                std::string& why);
-// The same for a PNG with a palette, its indices kept; false with `why`
-// empty when it has none (decodepng reads it then).
+// The same for a PNG with a palette, its indices kept; one without a palette
+// gives `image` empty (no indices), for decodepng to read. A function here
+// that can fail returns false with the reason in `why` (io/failure.h).
 bool decodeindexedpng(const std::uint8_t* data, std::size_t size, std::int64_t maxpixels, IndexedImage& image,
                       std::string& why);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "io/failure.h"
 #include "io/outputfile.h"
 #include "platform/hosts/files/hostfiles.h"
 #include "tools/picture/pcx.h"
@@ -59,9 +60,10 @@ bool readwhole(const fs::path& path, std::string& bytes, std::uintmax_t limit, s
   const bool failed = std::ferror(in) != 0;
   const int error = errno;
   std::fclose(in);
-  if (failed) why = path.string() + ": " + std::strerror(error);
-  else if (bytes.size() > limit) why = path.string() + ": larger than the " + std::to_string(limit >> 20) + " MiB a page reads";
-  return why.empty();
+  if (failed) return io::failwith(why, path.string() + ": " + std::strerror(error));
+  if (bytes.size() > limit)
+    return io::failwith(why, path.string() + ": larger than the " + std::to_string(limit >> 20) + " MiB a page reads");
+  return true;
 }
 
 bool readpage(std::vector<std::string>& contents, std::string& why) {

@@ -209,7 +209,8 @@ std::vector<std::uint8_t> toscreen(const Image& image, int cellwidth, bool dithe
 bool toscreen(const std::vector<std::uint8_t>& png, int cellwidth, bool dither, std::vector<std::uint8_t>& indices,
               std::string& why) {
   io::IndexedImage stored;
-  if (io::decodeindexedpng(png.data(), png.size(), maxpixels, stored, why)) {
+  if (!io::decodeindexedpng(png.data(), png.size(), maxpixels, stored, why)) return false;
+  if (!stored.indices.empty()) {
     std::array<int, 256> screenindex{};
     PaletteIndex palette;
     bool exact = true;
@@ -225,8 +226,6 @@ bool toscreen(const std::vector<std::uint8_t>& png, int cellwidth, bool dither, 
       }
       return true;
     }
-  } else if (!why.empty()) {
-    return false;
   }
   Image image;
   if (!decodepng(png.data(), png.size(), image, why)) return false;
@@ -271,8 +270,7 @@ bool render(std::span<const std::uint8_t> file, const Request& request, Picture&
   shape.shownrows = (screenheight + s.cellheight - 1) / s.cellheight;
   shape.showncolumns = screenwidth / 8;
   ShownArt window;
-  why = cut(request.format, art, shape, window);
-  if (!why.empty()) return false;
+  if (!cut(request.format, art, shape, window, why)) return false;
   const std::uint64_t textrows = window.textrows;
   const int screenrows = screenheight / window.cellheight;
   if (static_cast<std::uint64_t>(request.firstrow) >= textrows && request.firstrow > 0) {

@@ -44,8 +44,8 @@ struct ShownArt {
   int cellheight = 16;            // the height of a row in pixels
 };
 
-// The window of `art` that `shape` shows; empty, or why libansilove would
+// The window of `art` that `shape` shows; false, with why libansilove would
 // refuse the whole file (or read past its end on it).
-std::string cut(Format format, std::span<const std::uint8_t> art, const Shape& shape, ShownArt& result);
+bool cut(Format format, std::span<const std::uint8_t> art, const Shape& shape, ShownArt& result, std::string& why);
 
 }  // namespace tools::ansiart
