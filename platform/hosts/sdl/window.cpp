@@ -240,11 +240,6 @@ void WindowHost::poll(Machine& machine) {
   stage_.checkending();
 }
 
-void WindowHost::waitforkey(Machine& machine) {
-  // Time goes on a frame at a time, so the window stays live while it waits.
-  machine.clock.advanceto(nextvretrace(machine.clock.now()));
-}
-
 void WindowHost::linger(Machine& machine, nanoseconds /*deadline*/, bool /*keyends*/) {
   // What the run wrote is out before the screen waits for its reader.
   terminal_.finish();

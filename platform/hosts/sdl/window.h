@@ -54,7 +54,7 @@ class WindowHost final : public Host, WindowStage::Window {
   void closedisplay() override;
   void sync(Machine& machine) override;
   void poll(Machine& machine) override;
-  void waitforkey(Machine& machine) override;
+  void waitforkey(Machine& machine) override { stage_.waitforkey(machine); }
   ConsoleSink& terminal() override { return terminal_; }
   int terminalrows() const override { return terminal_.rows(); }
   std::uint8_t startattribute() const override { return text::lightgreyonblack; }

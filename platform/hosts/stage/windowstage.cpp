@@ -82,6 +82,8 @@ void WindowStage::sync(Machine& machine) {
   }
 }
 
+void WindowStage::waitforkey(Machine& machine) const { machine.clock.advanceto(nextvretrace(machine.clock.now())); }
+
 Aftershow WindowStage::aftershow() const {
   if (!text_.showing()) return {};
   return {Aftershow::Until::key};

@@ -83,6 +83,9 @@ class WindowStage {
   // The end of the run for a signal or a closed window, as a ProgramEnd.
   void checkending() const;
   void checksignal() const;
+  // Host::waitforkey: time goes on a frame at a time, so that the window
+  // stays live while the program waits for a key.
+  void waitforkey(Machine& machine) const;
 
   // After the run, while the text screen is up: it stays until a key or a
   // close, blinking.

@@ -82,11 +82,6 @@ void Win32Host::poll(Machine& machine) {
   stage_.checkending();
 }
 
-void Win32Host::waitforkey(Machine& machine) {
-  // Time goes on a frame at a time, so the window stays live while it waits.
-  machine.clock.advanceto(nextvretrace(machine.clock.now()));
-}
-
 void Win32Host::linger(Machine& machine, nanoseconds /*deadline*/, bool /*keyends*/) {
   // What the run wrote is out before the screen waits for its reader.
   terminal_.finish();
