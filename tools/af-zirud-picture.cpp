@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "io/failure.h"
 #include "io/outputfile.h"
 #include "platform/vga.h"
 #include "io/printable.h"
@@ -130,21 +131,21 @@ bool makeoptions(std::vector<std::string>& args, MakeOptions& options, std::stri
     args.erase(args.begin());
     if (option == "--format") {
       options.format = tools::ansiart::formatnamed(value);
-      if (!options.format) why = "no text-mode art format is called " + value;
+      if (!options.format) return io::failwith(why, "no text-mode art format is called " + value);
     } else if (option == "--font") {
       options.font = tools::ansiart::fontnamed(value);
-      if (options.font == nullptr) why = "libansilove has no font called " + value + " (--help lists them)";
+      if (options.font == nullptr)
+        return io::failwith(why, "libansilove has no font called " + value + " (--help lists them)");
     } else if (option == "--row") {
       char* end = nullptr;
       errno = 0;
       const long row = std::strtol(value.c_str(), &end, 10);
       options.row = static_cast<int>(row);
       if (value.empty() || *end != '\0' || errno != 0 || row < 0 || row > 65535)
-        why = "--row takes a text row from 0 to 65535, not " + value;
+        return io::failwith(why, "--row takes a text row from 0 to 65535, not " + value);
     } else {
-      why = "unknown option " + option;
+      return io::failwith(why, "unknown option " + option);
     }
-    if (!why.empty()) return false;
   }
   return true;
 }
