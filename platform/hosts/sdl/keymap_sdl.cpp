@@ -1,7 +1,7 @@
 // SDL's scancodes onto the PC key table.
-#include <SDL.h>
+#include "platform/hosts/sdl/keymap_sdl.h"
 
-#include "platform/hosts/stage/keymap.h"
+#include <SDL.h>
 
 namespace platform::keymap {
 namespace {

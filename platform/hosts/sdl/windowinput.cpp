@@ -1,5 +1,6 @@
 #include "platform/hosts/sdl/windowinput.h"
 
+#include "platform/hosts/sdl/keymap_sdl.h"
 #include "platform/hosts/sdl/screenshot.h"
 #include "platform/keyboard.h"
 #include "platform/vga.h"

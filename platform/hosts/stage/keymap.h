@@ -7,8 +7,6 @@
 
 #include "platform/keyboard.h"
 
-struct SDL_Keysym;
-
 namespace platform::keymap {
 
 // The keys the table knows. `other` is any key that types a character through
@@ -41,9 +39,6 @@ struct Press {
 // A key going down. Printable keys without Ctrl or Alt give Action::text: the
 // character comes from the host's text for the key, in the user's layout.
 Press keydown(Key key, Modifiers modifiers);
-
-// The same for SDL's key events (keymap_sdl.cpp, with the window host).
-Press keydown(const SDL_Keysym& key);
 
 // The key a DOM KeyboardEvent.code names ("KeyA", "ArrowUp", "ShiftLeft").
 Key domkey(const char* code);
