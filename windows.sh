@@ -16,6 +16,7 @@ jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
 cmake --build "$build" -j"$jobs"
 x86_64-w64-mingw32-strip -o "$out/af-zirud.exe" "$build/show/af-zirud.exe"
 x86_64-w64-mingw32-strip -o "$out/af-zirud-frametimes.exe" "$build/tests/windows/af-zirud-frametimes.exe"
+x86_64-w64-mingw32-strip -o "$out/af-zirud-probe.exe" "$build/tests/windows/af-zirud-probe.exe"
 
 # The zip: the program, the sample picture beside it, the README with CR LF.
 stage="$build/zip/af-zirud"

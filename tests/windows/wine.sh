@@ -4,10 +4,12 @@
 # statuses, Print Screen, full screen, a closed window, a start from a
 # console, and the frame times its host measures.
 #   wine.sh OUTDIR AF-ZIRUD-PICTURE SAMPLE CLOSEWINDOW
-# OUTDIR holds af-zirud.exe and af-zirud-frametimes.exe (windows.sh);
+# OUTDIR holds af-zirud.exe, af-zirud-frametimes.exe and af-zirud-probe.exe
+# (windows.sh);
 # CLOSEWINDOW is the end-to-end tests' window closer (tests/e2e/closewindow).
 set -uo pipefail
 exe="$(realpath "$1")/af-zirud.exe" timed="$(realpath "$1")/af-zirud-frametimes.exe"
+probe="$(realpath "$1")/af-zirud-probe.exe"
 tool="$(realpath "$2")" sample="$(realpath "$3")" closewindow="$(realpath "$4")"
 . "$(dirname "$0")/../lib/harness.sh"
 convert=/usr/bin/convert  # ImageMagick itself, whatever else is on PATH
@@ -27,6 +29,23 @@ wineserver=/usr/lib/wine/wineserver
 t0=$(now)
 timeout 90 wine wineboot -i >"$work/wineboot.log" 2>&1
 check "a Wine prefix is made (in $(since "$t0")s)" '[ -d "$WINEPREFIX/drive_c/windows" ]'
+
+# The version resource, as Explorer's Properties and SmartScreen read it:
+# each name then its value, UTF-16 strings in the file.
+version=$(strings -el "$exe" | tr '\n' '|')
+check "the program names its maker, version and purpose (${version:0:160}...)" \
+  'for pair in "CompanyName|af-zirud developers" "FileDescription|af-zirud, a memorial show" \
+     "FileVersion|1.0.0" "ProductVersion|1.0.0"; do grep -qF "|$pair|" <<<"|$version" || exit 1; done'
+
+# --- Print Screen's PNG made on a fresh thread, one that nothing else in
+# the process has set up for COM.
+mkdir "$work/probe"
+said=$(cd "$work/probe" && wine "$probe" screenshot 2>"$work/probe/err" | tr -d '\r'); status=$?
+saved=$(find "$HOME" -name 'af-zirud-*.png' | head -n1)
+colours16=$(identify -format '%wx%h %k' "$saved" 2>/dev/null)
+check "a thread of its own saves the screen ($said; $colours16)" \
+  '[ "$status" = 0 ] && [ "$colours16" = "640x480 16" ]'
+rm -f "$saved"
 
 credits="$work/credits.txt"
 {
@@ -136,6 +155,9 @@ case "$said" in 'af-zirud: screen saved to C:\users\'*'\Pictures\af-zirud-'*.png
 size=$(identify -format '%wx%h' "$saved" 2>/dev/null)
 check "Print Screen saves the picture through WIC into Pictures ($said; a $size PNG, pixels differing: $differ)" \
   '[ -n "$saved" ] && [ -n "$where" ] && [ "$size" = 640x480 ] && [ "$differ" = 0 ]'
+title() { xdotool getwindowname "$window" 2>/dev/null; }
+for _ in $(seq 100); do [ "$(title)" = "$said" ] && break; sleep 0.02; done
+check "and the window's title says so ($(title))" '[ "$(title)" = "$said" ]'
 geometry() { xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry/ { print $2 }'; }
 key F11
 sleep 0.6
@@ -154,9 +176,34 @@ key alt+Return
 sleep 0.6
 back=$(geometry)
 check "Alt+Enter gives the window back ($back)" '[ "$back" = 640x480 ]'
+for _ in $(seq 300); do [ "$(title)" = af-zirud ] && break; sleep 0.02; done
+check "a few seconds on, the title is the program's name again ($(title))" '[ "$(title)" = af-zirud ]'
 "$closewindow" "$window"
 waitfor "$pid" 5
 check "closing the window during the show gives status 130 (status $status)" '[ "$status" = 130 ]'
+
+# --- Held by its title bar (here Windows' move loop started from the
+# keyboard), the window keeps the show going: the dedication slides on.
+# Escape ends the loop, and the loop takes it, not the show.
+start "$work/show" "$exe"
+sleep 1.6
+(cd "$work/show" && wine "$probe" move); posted=$?
+sleep 0.3
+shot "$work/held-a.png"; ta=$(now)
+sleep 1.5
+shot "$work/held-b.png"; tb=$(now)
+xa=$(textleft "$work/held-a.png") xb=$(textleft "$work/held-b.png")
+moved=$(( (xa - xb) / 8 ))
+expected=$(echo "($tb - $ta) / 0.1001" | bc -l | cut -d. -f1)
+check "held in the move loop, the dedication slides on ($moved columns in ${expected}-ish steps, x $xa to $xb)" \
+  '[ "$posted" = 0 ] && [ "$xa" -gt 0 ] && [ $moved -ge $((expected - 3)) ] && [ $moved -le $((expected + 3)) ]'
+key Escape
+sleep 0.5
+shot "$work/released.png"
+xr=$(textleft "$work/released.png")
+check "Escape ends the loop and the show goes on (x $xb to $xr)" 'kill -0 $pid 2>/dev/null && [ "$xr" -ge 0 ] && [ "$xr" -lt "$xb" ]'
+"$closewindow" "$window"
+waitfor "$pid" 5
 
 # --- Started from a console (cmd on a terminal: Wine's console shows on
 # it): the window closes at the key and the credits go to that console in
@@ -185,9 +232,14 @@ check "in dark grey (bright black, SGR 90)" 'grep -q $'"'"'\x1b\[90m'"'"' "$type
 rm -f "$work/show/af-zirud.exe"
 
 # --- The frame times as the host measures them: the picture's presents a
-# frame apart, the dedication's a step (six frames) apart.
+# frame apart, the dedication's a step (six frames) apart, and still a step
+# apart while the window is held in the move loop (from about 4.5 s to 7 s).
 start "$work/show" "$timed" 'C:\frametimes.txt'
 sleep 4
+(cd "$work/show" && wine "$probe" move); posted=$?
+sleep 3
+key Escape
+sleep 0.3
 key Return
 sleep 0.3
 key Return
@@ -200,12 +252,16 @@ stats() {  # intervals between graphics presents in [from, to) seconds: count, m
 }
 read -r pn pmed p95 pmax <<<"$(stats 0.1 0.9)"
 read -r sn smed s95 smax <<<"$(stats 1.5 3.5)"
+read -r hn hmed h95 hmax <<<"$(stats 5 6.6)"
 echo "frame times: painting $pn presents, median $pmed ms, p95 $p95, max $pmax (a frame is 16.68 ms);" \
-  "scrolling $sn presents, median $smed ms, p95 $s95, max $smax (a step is 100.10 ms)"
+  "scrolling $sn presents, median $smed ms, p95 $s95, max $smax (a step is 100.10 ms);" \
+  "held in the move loop $hn presents, median $hmed ms, p95 $h95, max $hmax"
 check "painting presents a frame apart (median $pmed ms)" \
   '[ -n "$pmed" ] && [ "$(echo "$pmed > 15.7 && $pmed < 17.7" | bc)" = 1 ]'
 check "scrolling presents a step apart (median $smed ms, max $smax)" \
   '[ -n "$smed" ] && [ "$(echo "$smed > 99 && $smed < 101.2 && $smax < 130" | bc)" = 1 ]'
+check "and so while held (median $hmed ms, max $hmax)" \
+  '[ "$posted" = 0 ] && [ -n "$hmed" ] && [ "$(echo "$hmed > 99 && $hmed < 101.2 && $hmax < 130" | bc)" = 1 ]'
 
 "$wineserver" -k 2>/dev/null
 summary wine

@@ -4,6 +4,7 @@
 // the window until dismissed.
 #include "platform/hosts/stage/desktop.h"
 #include "platform/hosts/files/hostfiles.h"
+#include "platform/hosts/windows/win32com.h"
 #include "platform/hosts/windows/win32host.h"
 #include "platform/hosts/windows/win32signals.h"
 #include "platform/machine.h"
@@ -11,6 +12,9 @@
 namespace platform {
 
 int runondesktop(int (*program)(), const std::vector<std::string>& files, PresentObserver observer) {
+  // COM for the host's thread from the start, before anything in it (WIC,
+  // the shell's folders) is called.
+  const win32::ComApartment com;
   const bool fromconsole = win32::attachparentconsole();
   win32::signals::install();
   win32::ConsoleOutput terminal;

@@ -2,6 +2,8 @@
 
 #include "platform/hosts/windows/win32text.h"
 
+#include "platform/hosts/windows/win32text.h"
+
 namespace platform::win32 {
 namespace {
 constexpr WORD pcattributebits = 0x7F;  // all but blink

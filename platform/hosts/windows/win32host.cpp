@@ -49,11 +49,15 @@ std::optional<WindowStage::Canvas> Win32Host::canvas() {
   return WindowStage::Canvas{window_.surface(), window_.view(), colours_};
 }
 
-void Win32Host::savescreen() const {
+void Win32Host::savescreen() {
   std::vector<std::uint8_t> scratch;
   const std::uint8_t* screen = stage_.shownscreen(scratch);
   if (screen == nullptr) return;
-  win32::writeerror(win32::screenshot::save(screen, vga::width, vga::height, std::time(nullptr)) + "\n");
+  // Started from Explorer the program has no standard error to read: the
+  // window's title says it too.
+  const std::string said = win32::screenshot::save(screen, vga::width, vga::height, std::time(nullptr));
+  win32::writeerror(said + "\n");
+  window_.say(said);
 }
 
 void Win32Host::takeinput(Keyboard& keyboard) {
@@ -70,8 +74,23 @@ void Win32Host::takeinput(Keyboard& keyboard) {
 void Win32Host::waituntil(steadyclock::time_point deadline, Keyboard& keyboard) {
   for (;;) {
     takeinput(keyboard);
-    if (stage_.woken() || steadyclock::now() >= deadline) return;
-    timer_.waituntil(deadline, win32::signals::wakeevent());
+    if (stage_.woken()) return;
+    const steadyclock::duration left = deadline - steadyclock::now();
+    if (left <= steadyclock::duration::zero()) return;
+    if (!window_.moving()) {
+      timer_.waituntil(deadline, win32::signals::wakeevent());
+      continue;
+    }
+    // Held (moved or sized), the move loop runs until its next tick; the
+    // last stretch, shorter than a tick, is slept here, the loop's messages
+    // waiting meanwhile, so that the deadline is kept to the timer's
+    // precision and not the tick's.
+    if (left >= win32::Window::movetick) {
+      window_.awaittick();
+    } else {
+      timer_.waituntil(deadline, win32::signals::wakeevent(), false);
+      if (steadyclock::now() >= deadline) return;
+    }
   }
 }
 

@@ -57,7 +57,7 @@ class Win32Host final : public Host, WindowStage::Window {
   int pendingsignal() const override;
 
   void takeinput(Keyboard& keyboard);
-  void savescreen() const;
+  void savescreen();
 
   win32::ConsoleOutput& terminal_;
   const bool textinwindow_;

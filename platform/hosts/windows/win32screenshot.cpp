@@ -7,11 +7,11 @@
 #include <wincodec.h>
 
 #include <array>
-#include <cstdio>
 #include <vector>
 
 #include "platform/hosts/stage/palette.h"
 #include "platform/hosts/stage/screenshotname.h"
+#include "platform/hosts/windows/win32com.h"
 #include "platform/hosts/windows/win32text.h"
 
 namespace platform::win32::screenshot {
@@ -107,7 +107,6 @@ HRESULT writenew(HANDLE handle, const std::wstring& path, const std::vector<BYTE
   return hr;
 }
 
-
 // The name for a press at `when`, local time.
 std::string filename(std::time_t when, int press = 1) {
   std::tm local{};
@@ -119,7 +118,9 @@ std::string save(const std::uint8_t* indices, int width, int height, std::time_t
   const std::wstring folder = picturesfolder();
   std::wstring path = folder + L"\\" + widen(filename(when));
   std::vector<BYTE> png;
-  HRESULT hr = encode(indices, width, height, png);
+  const ComApartment com;
+  HRESULT hr = com.ready();
+  if (SUCCEEDED(hr)) hr = encode(indices, width, height, png);
   HANDLE file = INVALID_HANDLE_VALUE;
   for (int press = 1; SUCCEEDED(hr) && file == INVALID_HANDLE_VALUE && press <= mostpresses; ++press) {
     path = folder + L"\\" + widen(filename(when, press));

@@ -10,7 +10,8 @@
 
 namespace platform::win32::screenshot {
 
-// Saves the 640x480 colour indices; the line to show the user: where the
+// Saves the 640x480 colour indices, from any thread (it joins COM for the
+// call); the line to show the user: where the
 // picture went, or why it did not.
 std::string save(const std::uint8_t* indices, int width, int height, std::time_t when);
 

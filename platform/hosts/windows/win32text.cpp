@@ -28,6 +28,8 @@ std::string narrow(std::wstring_view wide) {
   return utf8;
 }
 
+// The A form would give the text in the ANSI code page, which is not UTF-8
+// on most systems outside English.
 std::string systemmessage(DWORD code) {
   wchar_t* text = nullptr;
   FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,

@@ -25,7 +25,7 @@ Timer::~Timer() {
   if (periodset_) timeEndPeriod(1);
 }
 
-void Timer::waituntil(steadyclock::time_point deadline, HANDLE wake) {
+void Timer::waituntil(steadyclock::time_point deadline, HANDLE wake, bool messageswake) {
   const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - steadyclock::now()).count();
   if (left <= 0) return;
   HANDLE handles[2];
@@ -39,7 +39,12 @@ void Timer::waituntil(steadyclock::time_point deadline, HANDLE wake) {
     timeout = static_cast<DWORD>((left + 999'999) / 1'000'000);  // no timer: the tick's rounding
   if (wake != nullptr) handles[count++] = wake;
   // MWMO_INPUTAVAILABLE: messages already queued but not yet looked at count too.
-  MsgWaitForMultipleObjectsEx(count, handles, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  if (messageswake)
+    MsgWaitForMultipleObjectsEx(count, handles, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  else if (count > 0)
+    WaitForMultipleObjects(count, handles, FALSE, timeout);
+  else
+    Sleep(timeout);
   if (count > 0 && handles[0] == timer_) CancelWaitableTimer(timer_);
 }
 

@@ -23,8 +23,9 @@ class Timer {
   Timer(const Timer&) = delete;
   Timer& operator=(const Timer&) = delete;
 
-  // Sleeps until `deadline`, a message for this thread's windows, or `wake`.
-  void waituntil(steadyclock::time_point deadline, HANDLE wake);
+  // Sleeps until `deadline`, a message for this thread's windows, or `wake`;
+  // with `messageswake` false, until `deadline` or `wake` only.
+  void waituntil(steadyclock::time_point deadline, HANDLE wake, bool messageswake = true);
 
  private:
   HANDLE timer_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "platform/hosts/windows/keymap_win32.h"
 #include "platform/hosts/windows/win32text.h"
+#include "platform/hosts/windows/win32windowsize.h"
 #include "platform/vga.h"
 
 namespace platform::win32 {
@@ -17,30 +18,67 @@ constexpr LPARAM extendedbit = 1 << 24, repeatbit = 1 << 30;
 
 bool held(int vk) { return GetKeyState(vk) < 0; }
 
-// Pixels stay sharp on a high-DPI screen only when Windows does not scale
-// the window for us. The manifest says so already; for a copy without it, the
-// call (Windows 10 1703 on, looked up so that older systems still start).
-void declaredpiaware() {
-  using setcontext = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
-  if (HMODULE user = GetModuleHandleW(L"user32.dll")) {
-    auto set = reinterpret_cast<setcontext>(reinterpret_cast<void*>(GetProcAddress(user, "SetProcessDpiAwarenessContext")));
-    if (set != nullptr && set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) return;
-  }
-  SetProcessDPIAware();
+// Timers of the window: the move and size loop's tick (as near to movetick
+// as the system's timer gives); the title's message, a few seconds long.
+constexpr UINT_PTR movetimer = 1, titletimer = 2;
+constexpr UINT titlems = 4000;
+// Ends of the move and size loop that a closing window waits for, each a
+// tick at most, before it leaves the loop's fiber behind.
+constexpr int mostloopwaits = 8;
+
+// What the frame adds around the client area at `dpi`.
+win32size::Frame framefor(UINT dpi) {
+  RECT rect = {0, 0, 0, 0};
+  AdjustWindowRectExForDpi(&rect, windowedstyle, FALSE, 0, dpi);
+  return {-rect.left, -rect.top, rect.right, rect.bottom};
 }
 
-std::string lasterror() { return systemmessage(GetLastError()); }
+// GCC takes winnt.h's read of the fiber from the thread's block (gs:0x20)
+// for an access out of an array's bounds.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+void* currentfiber() { return GetCurrentFiber(); }
+#pragma GCC diagnostic pop
 
-// The window's outer size for a client area of width x height.
-SIZE outersize(int width, int height) {
-  RECT rect = {0, 0, width, height};
-  AdjustWindowRectEx(&rect, windowedstyle, FALSE, 0);
-  return {rect.right - rect.left, rect.bottom - rect.top};
+Rect rectof(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+
+// The monitor the program was started on: the one the taskbar or jump list
+// that started it names in its start-up information (as Windows 8 and later
+// pass it, in place of a standard output handle), else the one under the mouse.
+HMONITOR startmonitor() {
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  GetStartupInfoW(&start);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if ((start.dwFlags & STARTF_USESTDHANDLES) == 0 && start.hStdOutput != nullptr) {
+    HMONITOR hint = reinterpret_cast<HMONITOR>(start.hStdOutput);
+    if (GetMonitorInfoW(hint, &info)) return hint;
+  }
+  POINT cursor{};
+  if (GetCursorPos(&cursor)) return MonitorFromPoint(cursor, MONITOR_DEFAULTTOPRIMARY);
+  return MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
+}
+
+// The work area of `monitor`: the taskbar left clear.
+Rect workarea(HMONITOR monitor) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(monitor, &info)) return {0, 0, vga::width, vga::height};
+  return rectof(info.rcWork);
 }
 }  // namespace
 
 bool Window::open(Redraw redraw, std::string& why) {
-  declaredpiaware();
+  if (messagefiber_ == nullptr) {
+    converted_ = converted_ || !IsThreadAFiber();
+    showfiber_ = IsThreadAFiber() ? currentfiber() : ConvertThreadToFiber(nullptr);
+    if (showfiber_ != nullptr) messagefiber_ = CreateFiber(0, messageloop, this);
+    if (messagefiber_ == nullptr) {
+      why = "cannot make the window's fiber: " + systemmessage(GetLastError());
+      return false;
+    }
+  }
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW wc = {};
   wc.cbSize = sizeof wc;
@@ -49,29 +87,23 @@ bool Window::open(Redraw redraw, std::string& why) {
   wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   wc.lpszClassName = classname;
   if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-    why = "cannot register the window class: " + lasterror();
+    why = "cannot register the window class: " + systemmessage(GetLastError());
     return false;
   }
-  // The largest whole scale whose window fits the work area of the primary
-  // screen, the taskbar left clear.
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
-  const RECT work = monitor.rcWork;
-  const SIZE frame = outersize(0, 0);
-  const int scale = fitscreen(work.right - work.left - frame.cx, work.bottom - work.top - frame.cy).scale;
-  const SIZE outer = outersize(vga::width * scale, vga::height * scale);
-  const int x = static_cast<int>(work.left + std::max<LONG>(0, (work.right - work.left - outer.cx) / 2));
-  const int y = static_cast<int>(work.top + std::max<LONG>(0, (work.bottom - work.top - outer.cy) / 2));
-
   redraw_ = std::move(redraw);
   input_ = {};
 
-  hwnd_ = CreateWindowExW(0, classname, title, windowedstyle, x, y, outer.cx, outer.cy, nullptr, nullptr, instance, this);
+  // Made hidden on its monitor first, so that it has that monitor's DPI and
+  // its frame can be measured for it.
+  const Rect work = workarea(startmonitor());
+  hwnd_ = CreateWindowExW(0, classname, title, windowedstyle, work.x, work.y, vga::width, vga::height, nullptr,
+                          nullptr, instance, this);
   if (hwnd_ == nullptr) {
-    why = "cannot open a window: " + lasterror();
+    why = "cannot open a window: " + systemmessage(GetLastError());
     return false;
   }
+  const Rect place = win32size::firstwindow(work, framefor(GetDpiForWindow(hwnd_)));
+  SetWindowPos(hwnd_, nullptr, place.x, place.y, place.w, place.h, SWP_NOZORDER | SWP_NOACTIVATE);
   resized();
   ShowWindow(hwnd_, SW_SHOWNORMAL);
   UpdateWindow(hwnd_);
@@ -80,6 +112,7 @@ bool Window::open(Redraw redraw, std::string& why) {
 
 void Window::close() {
   if (hwnd_ == nullptr) return;
+  endmoving();
   DestroyWindow(hwnd_);
   hwnd_ = nullptr;
   fullscreen_ = false;
@@ -87,6 +120,26 @@ void Window::close() {
   pixels_ = {};
   surface_ = {nullptr, 0, 0, 0};
   redraw_ = nullptr;
+}
+
+// The run ends while the user still holds the window: the loop is asked to
+// end (WM_CANCELMODE lets the mouse go) and given its ticks to do so. A loop
+// that waits on for its button or key keeps its fiber, never resumed, and the
+// next window gets a fiber of its own.
+void Window::endmoving() {
+  if (!moving_) return;
+  SendMessageW(hwnd_, WM_CANCELMODE, 0, 0);
+  for (int wait = 0; moving_ && wait < mostloopwaits; ++wait) SwitchToFiber(messagefiber_);
+  if (!moving_) return;
+  KillTimer(hwnd_, movetimer);
+  moving_ = false;
+  messagefiber_ = nullptr;
+}
+
+Window::~Window() {
+  close();
+  if (messagefiber_ != nullptr) DeleteFiber(messagefiber_);
+  if (converted_) ConvertFiberToThread();
 }
 
 void Window::show(const Rect& box) {
@@ -214,29 +267,94 @@ LRESULT Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SIZE: resized(); return 0;
     case WM_ERASEBKGND: return 1;  // the border and the picture cover it all
     case WM_PAINT: paint(); return 0;
-    case WM_GETMINMAXINFO: {
-      const SIZE smallest = outersize(vga::width, vga::height);
-      auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
-      if (!fullscreen_) limits->ptMinTrackSize = {smallest.cx, smallest.cy};
-      return 0;
-    }
-    case WM_DPICHANGED: {
-      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
-      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-      return 0;
-    }
+    case WM_GETMINMAXINFO: limits(*reinterpret_cast<MINMAXINFO*>(lparam)); return 0;
+    case WM_GETDPISCALEDSIZE: return dpiscaledsize(static_cast<UINT>(wparam), *reinterpret_cast<SIZE*>(lparam));
+    case WM_DPICHANGED: dpichanged(*reinterpret_cast<const RECT*>(lparam)); return 0;
+    case WM_ENTERSIZEMOVE:
+      moving_ = true;
+      SetTimer(hwnd_, movetimer, static_cast<UINT>(movetick.count()), nullptr);
+      break;
+    case WM_EXITSIZEMOVE:
+      KillTimer(hwnd_, movetimer);
+      moving_ = false;
+      break;
+    case WM_TIMER: return timer(wparam);
     default: break;
   }
   return DefWindowProcW(hwnd_, message, wparam, lparam);
 }
 
 void Window::pump() {
+  if (moving_) return;
+  if (messagefiber_ != nullptr)
+    SwitchToFiber(messagefiber_);
+  else
+    dispatch();
+}
+
+void Window::awaittick() {
+  if (moving_) SwitchToFiber(messagefiber_);
+}
+
+void Window::dispatch() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+}
+
+void CALLBACK Window::messageloop(void* param) {
+  auto* window = static_cast<Window*>(param);
+  for (;;) {
+    window->dispatch();
+    SwitchToFiber(window->showfiber_);
+  }
+}
+
+LRESULT Window::timer(WPARAM id) {
+  if (id == movetimer) {
+    if (moving_) SwitchToFiber(showfiber_);  // the show, until its next pump
+  } else if (id == titletimer) {
+    KillTimer(hwnd_, titletimer);
+    SetWindowTextW(hwnd_, title);
+  }
+  return 0;
+}
+
+void Window::say(const std::string& text) {
+  if (hwnd_ == nullptr) return;
+  SetWindowTextW(hwnd_, widen(text).c_str());
+  SetTimer(hwnd_, titletimer, titlems, nullptr);
+}
+
+void Window::limits(MINMAXINFO& limits) const {
+  if (fullscreen_) return;
+  const win32size::Size smallest = win32size::smallest(framefor(GetDpiForWindow(hwnd_)));
+  limits.ptMinTrackSize = {smallest.w, smallest.h};
+}
+
+// Full screen keeps covering its monitor, whatever its DPI; a maximised
+// window is Windows' to size.
+LRESULT Window::dpiscaledsize(UINT dpi, SIZE& size) const {
+  RECT now;
+  if (IsZoomed(hwnd_) || !GetWindowRect(hwnd_, &now)) return FALSE;
+  if (fullscreen_) {
+    size = {now.right - now.left, now.bottom - now.top};
+    return TRUE;
+  }
+  const win32size::Size client{surface_.width, surface_.height};
+  const Rect work = workarea(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST));
+  const win32size::Size scaled = win32size::dpiscaled(client, view_.scale, static_cast<int>(GetDpiForWindow(hwnd_)),
+                                                      static_cast<int>(dpi), work, framefor(dpi));
+  size = {scaled.w, scaled.h};
+  return TRUE;
+}
+
+void Window::dpichanged(const RECT& suggested) {
+  if (fullscreen_) return;
+  SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 WindowInput Window::take() {
