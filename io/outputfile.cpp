@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "io/temporaryfile.h"
 
@@ -59,12 +61,66 @@ std::optional<std::string> followlinks(std::string path) {
   return std::nullopt;
 }
 
+// The names of the file's extended attributes, or nullopt with errno set.
+std::optional<std::vector<char>> attributenames(const std::string& path) {
+  for (;;) {
+    const ssize_t size = ::llistxattr(path.c_str(), nullptr, 0);
+    if (size < 0) return errno == ENOTSUP ? std::optional<std::vector<char>>(std::vector<char>{}) : std::nullopt;
+    std::vector<char> names(static_cast<std::size_t>(size));
+    const ssize_t got = ::llistxattr(path.c_str(), names.data(), names.size());
+    if (got >= 0) return names.resize(static_cast<std::size_t>(got)), names;
+    if (errno != ERANGE) return std::nullopt;  // ERANGE: one was added meanwhile
+  }
+}
+
+bool copyattribute(const std::string& path, const char* name, int fd) {
+  for (;;) {
+    const ssize_t size = ::lgetxattr(path.c_str(), name, nullptr, 0);
+    if (size < 0) return false;
+    std::vector<char> value(static_cast<std::size_t>(size));
+    const ssize_t got = ::lgetxattr(path.c_str(), name, value.data(), value.size());
+    if (got >= 0) return ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(got), 0) == 0;
+    if (errno != ERANGE) return false;
+  }
+}
+
+// The replaced file's extended attributes go over to the new one, its access
+// control list among them, as cp -a and editors keep them; one that cannot be
+// set fails the write, as a file that has lost its ACL may show to others
+// what it hid. File capabilities do not go over: like the set-ID bits they
+// give a program more than its user has, and the kernel itself drops them
+// from a file that is written. The ACL comes last, as it may take from the
+// new file's owner the write access that setting the others needs.
+constexpr char accesslist[] = "system.posix_acl_access";
+constexpr char capabilities[] = "security.capability";
+bool keepattributes(const std::string& path, int fd, std::string& why) {
+  const std::optional<std::vector<char>> names = attributenames(path);
+  bool ok = names.has_value(), acl = false;
+  for (const char* name = ok ? names->data() : nullptr; ok && name < names->data() + names->size();
+       name += std::strlen(name) + 1) {
+    if (std::strcmp(name, accesslist) == 0) acl = true;
+    else if (std::strcmp(name, capabilities) != 0) ok = copyattribute(path, name, fd);
+  }
+  if (ok && acl) ok = copyattribute(path, accesslist, fd);
+  // Without an ACL of its own the file takes none from its folder's default.
+  if (ok && !acl && ::fremovexattr(fd, accesslist) != 0) ok = errno == ENODATA || errno == ENOTSUP;
+  if (!ok) why = failure("keeping the file's extended attributes");
+  return ok;
+}
+
 // The replaced file's owner where this process may give it (root may; a user
-// may keep the group if a member of it), then its permission bits. The
-// set-ID bits make the file run as its owner or group: carried over only to
-// a file of the same owner and group, never to one this process now owns.
-bool keepownerandmode(int fd, const struct stat& old, std::string& why) {
+// may keep the group if a member of it), its extended attributes, then its
+// permission bits. The set-ID bits make the file run as its owner or group:
+// carried over only to a file of the same owner and group, never to one this
+// process now owns.
+bool keepownerandmode(int fd, const std::string& path, const struct stat& old, std::string& why) {
   if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  // The new file's own mode (0666 less the umask) may not let its owner write
+  // the attributes; nobody sees it under its temporary name.
+  if (::fchmod(fd, 0600) != 0 || !keepattributes(path, fd, why)) {
+    if (why.empty()) why = failure("keeping the file's mode");
+    return false;
+  }
   struct stat now;
   if (::fstat(fd, &now) != 0) {
     why = failure("keeping the file's mode");
@@ -79,7 +135,8 @@ bool keepownerandmode(int fd, const struct stat& old, std::string& why) {
   return true;
 }
 
-bool replace(const std::string& target, const struct stat* old, const Body& body, std::string& why) {
+bool replace(const std::string& target, const struct stat* old, const Body& body, std::string& why,
+             std::string* note) {
   TemporaryFile temporary(target);
   const int fd = temporary.fd();
   if (fd < 0) {
@@ -87,7 +144,7 @@ bool replace(const std::string& target, const struct stat* old, const Body& body
     return false;
   }
   std::FILE* out = nullptr;
-  bool ok = (old == nullptr || keepownerandmode(fd, *old, why)) && (out = ::fdopen(fd, "wb")) != nullptr;
+  bool ok = (old == nullptr || keepownerandmode(fd, target, *old, why)) && (out = ::fdopen(fd, "wb")) != nullptr;
   if (out == nullptr) {
     if (ok) why = std::strerror(errno);
     ::close(fd);
@@ -97,6 +154,11 @@ bool replace(const std::string& target, const struct stat* old, const Body& body
   if (!temporary.replacetarget()) {
     why = failure("renaming into place");
     return false;
+  }
+  if (old != nullptr && old->st_nlink > 1 && note != nullptr) {
+    const nlink_t others = old->st_nlink - 1;
+    *note = "written as a new file; its " + std::to_string(others) + " other hard link" + (others > 1 ? "s" : "") +
+            " keep" + (others > 1 ? "" : "s") + " the old contents";
   }
   return true;
 }
@@ -115,7 +177,7 @@ bool writedirectly(const std::string& target, const Body& body, std::string& why
 }
 }  // namespace
 
-bool writeoutput(const std::string& path, const Body& body, std::string& why) {
+bool writeoutput(const std::string& path, const Body& body, std::string& why, std::string* note) {
   if (path == "-") return writeall(stdout, body, false, why);
   const std::optional<std::string> target = followlinks(path);
   if (!target) {
@@ -128,7 +190,7 @@ bool writeoutput(const std::string& path, const Body& body, std::string& why) {
       why = std::strerror(errno);
       return false;
     }
-    return replace(*target, nullptr, body, why);
+    return replace(*target, nullptr, body, why, note);
   }
   if (S_ISDIR(st.st_mode)) {
     why = std::strerror(EISDIR);
@@ -141,7 +203,7 @@ bool writeoutput(const std::string& path, const Body& body, std::string& why) {
     why = std::strerror(errno);
     return false;
   }
-  return replace(*target, &st, body, why);
+  return replace(*target, &st, body, why, note);
 }
 
 }  // namespace io

@@ -11,14 +11,20 @@ namespace io {
 // device or FIFO is written directly; a symlink is followed and its target
 // replaced; a regular file is written to a short temporary name beside it,
 // flushed to disk and renamed over it, a new file getting 0666 less the
-// umask, a replaced one keeping its owner where allowed and its permission
-// bits (the set-user-ID and set-group-ID bits only where both owner and group
-// are kept, as a program must not become set-ID for someone else). `body`
-// writes the whole content to `out`; on any failure (body, write, flush,
-// close, rename) or a signal that ends the program, the old file stays as it
-// was and no temporary is left; `why` says what failed.
+// umask, a replaced one keeping its owner where allowed, its extended
+// attributes and ACL (not file capabilities), and its permission bits (the
+// set-user-ID and set-group-ID bits only where both owner and group are
+// kept, as a program must not become set-ID for someone else). `body` writes
+// the whole content to `out`; on any failure (body, write, flush, close,
+// keeping an attribute, rename) or a signal that ends the program, the old
+// file stays as it was and no temporary is left; `why` says what failed.
+//
+// The rename is what keeps the old file whole through any failure, so a
+// replaced file with other hard links is not written in place: its name
+// gets the new file and the other names keep the old one. `note`, where
+// given, then says so (for a line on standard error); else it is left as is.
 bool writeoutput(const std::string& path,
                  const std::function<bool(std::FILE* out, std::string& why)>& body,
-                 std::string& why);
+                 std::string& why, std::string* note = nullptr);
 
 }  // namespace io

@@ -25,6 +25,7 @@ namespace status {
 constexpr int graphicserror = 255;
 constexpr int interrupted = 130;  // a break or a closed window, as shells report SIGINT
 constexpr int signalbase = 128;
+constexpr int outputlost = 2;  // the program's text could not be written to standard output
 }  // namespace status
 
 // What follows the end of a program on a host: how long the text screen it

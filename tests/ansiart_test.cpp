@@ -320,8 +320,9 @@ TEST(AnsiArt, ReadingRefusesFilesLargerThanArtBeforeReadingThem) {
 TEST(AnsiArt, EveryPairRendersAsItsGoldenImageThroughTheShow) {
   testing_support::ScratchDirectory scratch;
   scratch.write("pairs.000", tools::pcx::encode(render(ansifixtures::pairs()).indices));
-  const auto screen = tools::renderpicture("pairs.000");
-  ASSERT_TRUE(screen);
+  std::string why;
+  const auto screen = tools::renderpicture("pairs.000", why);
+  ASSERT_TRUE(screen) << why;
   EXPECT_EQ(testing_support::goldenmismatch(*screen, AFZ_SOURCE_DIR "/tests/golden/ansi-pairs.png"), "");
 }
 

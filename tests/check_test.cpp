@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "tests/support/rig.h"
+#include "platform/vga.h"
 #include "tools/picture/pcx.h"
 
 namespace {
@@ -50,6 +51,14 @@ Bytes runsof40(int n) {
 }
 Bytes fullrows(int n) { return runsof40(16 * n); }
 const Bytes palette = Bytes{0x0C} + Bytes(768, 0);
+// The block this tool writes: the display's 16 colours, then black.
+Bytes displaypaletteblock() {
+  Bytes block{0x0C};
+  for (const auto& c : platform::vga::palette) block.insert(block.end(), {c.r, c.g, c.b});
+  block.resize(1 + 768, 0);
+  return block;
+}
+const Bytes displaypalette = displaypaletteblock();
 
 void writefile(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -102,9 +111,13 @@ TEST(Check, TellsWhatWouldShowOtherwiseThanMeant) {
     Bytes file;
     std::vector<std::string> problems;  // a part of each problem expected; none for a sound file
     std::vector<std::string> notes = {};
+    bool nonotes = false;  // and no note at all
   };
   const Case cases[] = {
-      {"sound", sound + fullrows(480) + palette, {}, {"a 256-colour palette block follows"}},
+      {"sound, with the display's colours in its palette block", sound + fullrows(480) + displaypalette, {}, {}, true},
+      {"sound, with colours of its own in its palette block", sound + fullrows(480) + palette, {},
+       {"the palette block after the picture gives colour 1 as (0, 0, 0), not the display's: other PCX readers show "
+        "its colours, the show the display's 16"}},
       {"sound, without palette block", sound + fullrows(480), {}},
       {"not a PCX header at all", Bytes(128, 0) + fullrows(480), {}, {"not a PCX header"}},
       {"another height", header(640, 400, 8, 1) + fullrows(480), {}, {"the header says 400 rows"}},
@@ -121,7 +134,7 @@ TEST(Check, TellsWhatWouldShowOtherwiseThanMeant) {
       {"colour 15, as a pixel and as a run", sound + Bytes{0x0F, 0xC2, 0x0F, 0xC0 | 37, 2} + runsof40(15) + fullrows(479),
        {}},
       {"colours above 15 only in a palette block below the screen", sound + fullrows(480) + Bytes{0x0C} + Bytes(768, 0xAA),
-       {}, {"palette block follows"}},
+       {}, {"gives colour 0 as (170, 170, 170)"}},
       {"a run across a row end", sound + Bytes{0xC0 | 39, 1} + fullrows(480),
        {"a run of 40 from (639, 0) crosses the end of the row: the show does not start a new row there; its 16-bit "
         "column runs on off the screen, through negative values after 32767, and comes round to column 0 of the same "
@@ -149,6 +162,9 @@ TEST(Check, TellsWhatWouldShowOtherwiseThanMeant) {
       EXPECT_EQ(v.report.problems.size(), c.problems.size()) << context;
       for (const auto& p : c.problems) EXPECT_TRUE(has(v.report.problems, p)) << context << "\n  wanted: " << p;
       for (const auto& n : c.notes) EXPECT_TRUE(has(v.report.notes, n)) << context << "\n  wanted: " << n;
+      if (c.nonotes) {
+        EXPECT_TRUE(v.report.notes.empty()) << context;
+      }
     }
   }
 }
@@ -160,7 +176,7 @@ TEST(Check, WhatMakeWritesShowsAsMeant) {
   writefile("picture", pcx::encode(indices));
   const Verdict v = checked("picture");
   ASSERT_TRUE(v.read) << v.why;
-  EXPECT_TRUE(v.report.problems.empty()) << all(v.report);
+  EXPECT_TRUE(v.report.problems.empty() && v.report.notes.empty()) << all(v.report);
 }
 
 TEST(Check, StopsAnEndlessSourceWithAVerdict) {
@@ -235,13 +251,12 @@ Command run(const std::string& path) {
 
 TEST(Check, TheCommandsStatusAndLines) {
   ScratchDirectory dir;
-  writefile("good", sound + fullrows(480) + palette);
+  writefile("good", sound + fullrows(480) + displaypalette);
   writefile("short", sound + fullrows(2));
   std::filesystem::create_directory("folder");
   const Command good = run("good"), bad = run("short"), unreadable = run("folder");
   EXPECT_EQ(good.status, 0);
-  EXPECT_EQ(good.out, "good: note: a 256-colour palette block follows the picture; the show decodes it below the screen\n"
-                      "good: shows as meant\n");
+  EXPECT_EQ(good.out, "good: shows as meant\n");
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out, "short: problem: the file's codes cover 2 of 480 rows; the rows below stay black\n");
   EXPECT_EQ(unreadable.status, 2);

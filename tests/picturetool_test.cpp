@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -47,9 +51,10 @@ TEST(PictureFile, WhatMakeWritesTheShowPaintsBack) {
     const Bytes indices = randompicture(seed);
     const Bytes file = pcx::encode(indices);
     const std::string path = writetemp(file);
-    const auto screen = tools::renderpicture(path);
+    std::string why;
+    const auto screen = tools::renderpicture(path, why);
     std::remove(path.c_str());
-    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen) << why;
     EXPECT_EQ(*screen, indices) << seed;
   }
 }
@@ -184,6 +189,93 @@ TEST(OutputFile, FollowsSymlinksToTheirEnd) {
   std::filesystem::create_symlink("loop", "loop");
   EXPECT_FALSE(writebytes("loop", {9}, why));
   EXPECT_EQ(why, std::strerror(ELOOP));
+}
+
+// An access control list as the kernel stores it (system.posix_acl_access
+// or _default): version 2, then entries of tag, permissions and id.
+std::vector<char> acl(std::initializer_list<std::array<std::uint32_t, 3>> entries) {
+  std::vector<char> value;
+  auto put = [&](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) value.push_back(static_cast<char>(v >> (8 * i) & 0xFF));
+  };
+  put(2, 4);
+  for (const auto& [tag, permissions, id] : entries) put(tag, 2), put(permissions, 2), put(id, 4);
+  return value;
+}
+constexpr std::uint32_t userobj = 0x01, user = 0x02, groupobj = 0x04, mask = 0x10, other = 0x20, anyone = ~0u;
+constexpr std::uint32_t r = 4, w = 2, x = 1;
+
+std::optional<std::vector<char>> attribute(const char* path, const char* name) {
+  const ssize_t size = ::getxattr(path, name, nullptr, 0);
+  if (size < 0) return std::nullopt;
+  std::vector<char> value(static_cast<std::size_t>(size));
+  if (::getxattr(path, name, value.data(), value.size()) != size) return std::nullopt;
+  return value;
+}
+bool setattribute(const char* path, const char* name, const std::vector<char>& value) {
+  return ::setxattr(path, name, value.data(), value.size(), 0) == 0;
+}
+std::vector<char> text(const char* s) { return std::vector<char>(s, s + std::strlen(s)); }
+
+// Replaced by a rename, which keeps the old file whole through any failure:
+// the file's attributes and ACL go over to the new one (not its
+// capabilities), and its other hard links keep the old contents, as said.
+TEST(OutputFile, AReplacedFileKeepsItsAttributesAndItsOtherLinksTheOldContents) {
+  testing_support::ScratchDirectory scratch;
+  scratch.write("old.000", {1});
+  ASSERT_EQ(::chmod("old.000", 0640), 0);
+  const std::vector<char> access = acl({{userobj, r | w, anyone}, {user, r, 65534}, {groupobj, r, anyone},
+                                        {mask, r, anyone}, {other, 0, anyone}});
+  ASSERT_TRUE(setattribute("old.000", "user.memorial", text("for Nova"))) << "this test needs a file system "
+      "with user extended attributes and ACLs (" << scratch.path() << "): " << std::strerror(errno);
+  ASSERT_TRUE(setattribute("old.000", "system.posix_acl_access", access)) << std::strerror(errno);
+  // Capabilities (version 2: CAP_NET_RAW permitted and effective) need
+  // CAP_SETFCAP to set, as CI's root has; elsewhere the case is left out.
+  std::vector<char> capability(20, 0);
+  capability[0] = 1, capability[3] = 2, capability[5] = 0x20;
+  const bool capable = setattribute("old.000", "security.capability", capability);
+  ASSERT_EQ(::link("old.000", "other.000"), 0);
+  const std::optional<std::vector<char>> kept = attribute("old.000", "system.posix_acl_access");
+  ASSERT_TRUE(kept);
+
+  std::string why, note;
+  ASSERT_TRUE(io::writeoutput("old.000", [](std::FILE* out, std::string&) { return std::fputc(2, out) == 2; },
+                              why, &note)) << why;
+  EXPECT_EQ(readall("old.000"), Bytes{2});
+  EXPECT_EQ(attribute("old.000", "user.memorial"), text("for Nova"));
+  EXPECT_EQ(attribute("old.000", "system.posix_acl_access"), kept);
+  if (capable) {
+    EXPECT_FALSE(attribute("old.000", "security.capability")) << "capabilities went over to a new program";
+    // The kernel drops them from a file that is written; an empty one is not.
+    ASSERT_TRUE(setattribute("other.000", "security.capability", capability));
+    ASSERT_TRUE(io::writeoutput("other.000", [](std::FILE*, std::string&) { return true; }, why)) << why;
+    EXPECT_FALSE(attribute("other.000", "security.capability")) << "capabilities went over to an empty file";
+    ASSERT_TRUE(writebytes("other.000", {1}, why)) << why;
+  }
+  struct stat st;
+  ASSERT_EQ(::stat("old.000", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_nlink, 1u);
+  EXPECT_EQ(note, "written as a new file; its 1 other hard link keeps the old contents");
+  EXPECT_EQ(readall("other.000"), Bytes{1});
+  EXPECT_EQ(listing(scratch.path()), (std::set<std::string>{"old.000", "other.000"}));
+  note.clear();
+  ASSERT_TRUE(writebytes("other.000", {3}, why)) << why;
+  ASSERT_TRUE(io::writeoutput("other.000", [](std::FILE* out, std::string&) { return std::fputc(4, out) == 4; },
+                              why, &note)) << why;
+  EXPECT_EQ(note, "") << "a file with no other link is replaced without a word";
+
+  // A folder's default ACL is for new files: a new one gets it, a replaced one
+  // keeps what it had, here none.
+  std::filesystem::create_directory("shared");
+  scratch.write("shared/plain.000", {1});
+  ASSERT_TRUE(setattribute("shared", "system.posix_acl_default",
+                           acl({{userobj, r | w | x, anyone}, {user, r | w | x, 65534}, {groupobj, r | x, anyone},
+                                {mask, r | w | x, anyone}, {other, 0, anyone}}))) << std::strerror(errno);
+  ASSERT_TRUE(writebytes("shared/plain.000", {2}, why)) << why;
+  ASSERT_TRUE(writebytes("shared/new.000", {2}, why)) << why;
+  EXPECT_FALSE(attribute("shared/plain.000", "system.posix_acl_access")) << "the folder's default came in";
+  EXPECT_TRUE(attribute("shared/new.000", "system.posix_acl_access"));
 }
 
 void makefulldevice(const char* name) {
@@ -363,16 +455,34 @@ TEST(ImageLoad, ReadsALargeImageAtAReducedScale) {
 TEST(PictureRender, AFailedReadIsAnErrorNotABlackScreen) {
   testing_support::ScratchDirectory scratch;
   std::filesystem::create_directory("folder");
-  errno = 0;
-  EXPECT_FALSE(tools::renderpicture("folder"));
-  EXPECT_EQ(errno, EISDIR);
-  EXPECT_FALSE(tools::renderpicture("/proc/self/mem"));
-  EXPECT_EQ(errno, EIO);
+  std::string why;
+  EXPECT_FALSE(tools::renderpicture("folder", why));
+  EXPECT_EQ(why, std::strerror(EISDIR));
+  EXPECT_FALSE(tools::renderpicture("/proc/self/mem", why));
+  EXPECT_EQ(why, std::strerror(EIO));
+}
+
+// Nothing read draws the same black screen as black pixels: named instead.
+TEST(PictureRender, NothingToReadIsNamedNotABlackScreen) {
+  testing_support::ScratchDirectory scratch;
+  std::fclose(std::fopen("empty", "wb"));
+  ASSERT_EQ(mkfifo("fifo", 0600), 0) << std::strerror(errno);
+  std::string why;
+  EXPECT_FALSE(tools::renderpicture("empty", why));
+  EXPECT_EQ(why, "an empty file");
+  EXPECT_FALSE(tools::renderpicture("fifo", why)) << "a named pipe with no writer, without waiting";
+  EXPECT_EQ(why, "a named pipe that nothing was written to");
+  // One byte is a picture: a code that draws a pixel (after a header cut short).
+  std::FILE* one = std::fopen("one", "wb");
+  std::fputc(0, one);
+  std::fclose(one);
+  EXPECT_TRUE(tools::renderpicture("one", why)) << why;
 }
 
 TEST(SamplePicture, RendersAsItsGoldenImage) {
-  const auto screen = tools::renderpicture(AFZ_SOURCE_DIR "/samples/af-zirud.000");
-  ASSERT_TRUE(screen);
+  std::string why;
+  const auto screen = tools::renderpicture(AFZ_SOURCE_DIR "/samples/af-zirud.000", why);
+  ASSERT_TRUE(screen) << why;
   EXPECT_EQ(testing_support::goldenmismatch(*screen, AFZ_SOURCE_DIR "/tests/golden/sample.png"), "");
 }
 }  // namespace

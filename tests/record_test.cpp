@@ -318,11 +318,16 @@ TEST(RecordText, DropsTheNinthColumnAndShowsEveryFifthRowTwice) {
       << "a ninth column was kept";
 }
 
+// Not a frame of a picture that cannot be opened, or that holds nothing (an
+// empty file, a named pipe with no writer, which must not hold the recording).
 TEST(RecordErrors, PicturesThatCannotBeReadMakeNoRecording) {
   ScratchDirectory dir;
   std::filesystem::create_directory("folder");
+  std::fclose(std::fopen("empty", "wb"));
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
   struct Case { const char* picture; const char* why; };
-  for (const Case c : {Case{"missing.000", "No such file or directory"}, {"folder", "Is a directory"}}) {
+  for (const Case c : {Case{"missing.000", "No such file or directory"}, {"folder", "Is a directory"},
+                       {"empty", "an empty file"}, {"fifo", "a named pipe that nothing was written to"}}) {
     int shown = 0;
     struct Counter final : record::Writer {
       int& shown;
@@ -382,15 +387,17 @@ TEST_F(Recorded, SecondsRecordThatLongHoweverManyCyclesTheyHold) {
   EXPECT_LT(unbounded.frames, framesupto(40 * second)) << "without --seconds, one cycle";
 }
 
-// A FIFO whose writer holds it open and never writes: after a second's grace
-// the show's clock goes on in step with the real one, and the recording ends
-// at its length, saying why. (It takes its length and the grace in real
-// time: this is the one wait of its kind.)
+// A FIFO whose writer holds it open and falls silent after the header: after
+// a second's grace the show's clock goes on in step with the real one, and
+// the recording ends at its length, saying why. (It takes its length and the
+// grace in real time: this is the one wait of its kind.)
 TEST(RecordErrors, ASilentPictureFifoStillEndsAtItsLength) {
   ScratchDirectory dir;
   ASSERT_EQ(mkfifo("silent", 0600), 0);
   const int writer = open("silent", O_RDWR | O_CLOEXEC);
   ASSERT_GE(writer, 0);
+  const std::vector<std::uint8_t> header(128, 0);
+  ASSERT_EQ(write(writer, header.data(), header.size()), 128);
   constexpr nanoseconds length = 300 * millisecond;
   Length frames;
   std::string why;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/console.h"
+#include "tests/support/rig.h"
 
 namespace {
 using platform::Console;
@@ -42,6 +43,31 @@ TEST(Terminal, APipeGetsEachWrittenRowAsALineAndNoEscapes) {
   const std::string out = drain(fds[0]);
   close(fds[0]);
   EXPECT_EQ(out, "Artwork" + std::string(73, ' ') + "\nCoding" + std::string(74, ' ') + "\ntail\n");
+}
+
+// The text is lost, never the program; the sink says why, from the first
+// write that failed, so that the run can fail.
+TEST(Terminal, AnOutputThatFailsSaysWhy) {
+  testing_support::ScratchDirectory scratch;
+  std::string why;
+  ASSERT_TRUE(testing_support::makefulldevice("full", why)) << why;
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const int readonly = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+  struct Case { const char* name; int fd; int error; };
+  const int full = open("full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  for (const Case& c : {Case{"a full device", full, ENOSPC}, Case{"a stream open only for reading", readonly, EBADF},
+                        Case{"a pipe that is read", fds[1], 0}}) {
+    TerminalSink sink(c.fd);
+    Console console(25, 0x07, sink);
+    console.cputs("Artwork");
+    sink.finish();
+    EXPECT_EQ(sink.writeerror(), c.error) << c.name;
+    close(c.fd);
+  }
+  EXPECT_EQ(drain(fds[0]), "Artwork\n");
+  close(fds[0]);
 }
 
 TEST(Terminal, ATerminalGetsColoursPositionsAndAResetAtTheEnd) {

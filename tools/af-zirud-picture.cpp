@@ -10,6 +10,7 @@
 #include "io/outputfile.h"
 #include "platform/vga.h"
 #include "io/printable.h"
+#include "io/standardstreams.h"
 #include "tools/read/ansiart.h"
 #include "tools/read/ansilove.h"
 #include "tools/picture/check.h"
@@ -70,7 +71,7 @@ struct MakeOptions {
 
 int writepicture(const std::string& output, const std::vector<std::uint8_t>& indices) {
   const std::vector<std::uint8_t> file = tools::pcx::encode(indices);
-  std::string why;
+  std::string why, note;
   const bool written = io::writeoutput(
       output,
       [&](std::FILE* out, std::string& reason) {
@@ -78,7 +79,8 @@ int writepicture(const std::string& output, const std::vector<std::uint8_t>& ind
         reason = std::strerror(errno);
         return false;
       },
-      why);
+      why, &note);
+  tools::note(output, note);
   return written ? 0 : fail(outputname(output), why);
 }
 
@@ -186,16 +188,28 @@ std::string usagetext() {
 }
 
 int render(const std::string& picture, const std::string& output) {
-  const auto screen = tools::renderpicture(picture);
-  if (!screen) return fail(picture, std::strerror(errno));
-  std::string why;
+  std::string why, note;
+  const auto screen = tools::renderpicture(picture, why);
+  if (!screen) return fail(picture, why);
   const bool written = io::writeoutput(
       output,
       [&](std::FILE* out, std::string& reason) {
         return tools::writepalettepng(out, screen->data(), platform::vga::width, platform::vga::height, reason);
       },
-      why);
+      why, &note);
+  tools::note(output, note);
   return written ? 0 : fail(outputname(output), why);
+}
+
+// What each command takes after its options, as its usage line has it;
+// empty for a command there is not.
+std::string argumentsof(const std::string& command) {
+  const std::pair<const char*, const char*> commands[] = {
+      {"make", "INPUT and OUTPUT"}, {"render", "PICTURE and OUTPUT.png"},
+      {"check", "PICTURE"},         {"page", "PICTURE and OUTDIR or OUT.html"}};
+  for (const auto& [name, arguments] : commands)
+    if (command == name) return arguments;
+  return "";
 }
 
 int run(std::vector<std::string> args) {
@@ -224,8 +238,7 @@ int run(std::vector<std::string> args) {
   if (command == "record") return tools::recordcommand(args);
   if (command == "page")
     if (const int status = page(args); status >= 0) return status;
-  std::cerr << "af-zirud-picture: unknown command or wrong arguments: " << io::printable(command) << "\n\n" << usage;
-  return 2;
+  return tools::failusage(command, argumentsof(command));
 }
 
 // Whatever a command wrote to standard output must have got there: a full
@@ -240,6 +253,7 @@ bool closeoutput() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  io::holdclosedstandardstreams();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const int status = run(args);
   // One failure, one line: the close fails again on what a command that

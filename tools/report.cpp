@@ -15,6 +15,17 @@ int fail(const std::string& what, const std::string& why) {
   return 2;
 }
 
+int failusage(const std::string& command, const std::string& wants) {
+  const std::string what = !wants.empty()             ? "wants " + wants
+                           : command.starts_with("-") ? "no such option"
+                                                      : "no such command";
+  return fail(command, what + "; af-zirud-picture --help tells more");
+}
+
+void note(const std::string& what, const std::string& note) {
+  if (!note.empty()) std::cerr << "af-zirud-picture: " << io::printable(what) << ": note: " << io::printable(note) << "\n";
+}
+
 bool failed() { return told; }
 
 std::string outputname(const std::string& path) { return path == "-" ? "standard output" : path; }

@@ -8,6 +8,13 @@ namespace tools {
 
 // "af-zirud-picture: WHAT: WHY" on standard error; returns the status 2.
 int fail(const std::string& what, const std::string& why);
+// A command line that asks for nothing the tool does, told in one line that
+// points to --help: `wants` is what `command` takes, or empty for a command
+// the tool does not have. Returns the status 2.
+int failusage(const std::string& command, const std::string& wants);
+// "af-zirud-picture: WHAT: note: NOTE" on standard error, for something a
+// command did that its user may not expect; nothing for an empty note.
+void note(const std::string& what, const std::string& note);
 // Whether fail has said anything yet: a command that has told of its own
 // failure, standard output's included, is not told of again at the close.
 bool failed();

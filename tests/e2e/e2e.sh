@@ -39,7 +39,7 @@ shot() { screenshot "$window" "$1"; }
 # The window's X ids by the show's title.
 windows() { xdotool search --name '^af-zirud$' 2>/dev/null | tr '\n' ' '; }
 took() { since "$t0"; }
-atonce() { [ "$(echo "$(took) < 0.5" | bc)" = 1 ]; }
+atonce() { [ "$(echo "$(took) < ${AFZ_AT_ONCE:-0.5}" | bc)" = 1 ]; }
 
 # --- The whole show with the sample picture, started with no terminal, as
 # from a desktop menu: the credits on the text screen in the same window.
@@ -130,6 +130,37 @@ shot "$work/resized-text.png"
 credit=$(colours "$work/resized-text.png" 640x39+130+110) left=$(colours "$work/resized-text.png" 130x700+0+0)
 check "and the text screen stands where the picture was (credits $credit, border $left)" \
   '[ "$credit" = "#000000 #555555 " ] && [ "$left" = "#000000 " ]'
+"$closewindow" "$window"
+waitfor "$pid" 2
+
+# --- Full screen on an X server with no window manager (this Xvfb runs
+# none, so nobody takes SDL's request): the window covers the 1024x768
+# screen, the picture centred at scale 1 on black, and the same key again
+# puts the window back where it was.
+# where: the window's place and size, as "X,Y WxH".
+where() { xdotool getwindowgeometry "$window" | awk '/Position/ { p = $2 } /Geometry/ { print p, $2 }'; }
+start "$work/show"
+sleep 1.6
+before=$(where)
+for keys in F11 alt+Return; do
+  xdotool key --window "$window" "$keys"
+  sleep 0.5
+  full=$(where)
+  screenshot root "$work/full.png"
+  "$convert" "$work/full.png" -crop 640x456+192+144 +repage "$work/full-top.png"
+  differ=$(compare -metric AE "$work/full-top.png" "$work/expected-top.png" null: 2>&1)
+  around="$(colours "$work/full.png" 1024x144+0+0)$(colours "$work/full.png" 192x480+0+144)$(colours "$work/full.png" 192x480+832+144)$(colours "$work/full.png" 1024x144+0+624)"
+  check "$keys on a bare X server covers the screen ($full) with the picture at its centre (differing: $differ), black around it ($around)" \
+    '[ "$full" = "0,0 1024x768" ] && [ "$differ" = 0 ] && [ "$around" = "#000000 #000000 #000000 #000000 " ]'
+  xdotool key --window "$window" "$keys"
+  sleep 0.5
+  back=$(where)
+  shot "$work/back.png"
+  "$convert" "$work/back.png" -crop 640x456+0+0 +repage "$work/back-top.png"
+  differ=$(compare -metric AE "$work/back-top.png" "$work/expected-top.png" null: 2>&1)
+  check "and $keys again puts the window back ($before, now $back) showing the picture (differing: $differ)" \
+    '[ "$back" = "$before" ] && [ "$differ" = 0 ]'
+done
 "$closewindow" "$window"
 waitfor "$pid" 2
 
@@ -256,8 +287,12 @@ kill -TERM "$pid"
 waitfor "$pid" 2
 check "an endless random stream ends at once on SIGTERM (status $status)" '[ "$status" = 143 ]'
 
-# --- Standard output closed, or its reader gone: the show still ends well.
-(cd "$work/show" && exec "$withpty" "$show" >&- 2>err) &
+# --- Standard output full, closed, or its reader gone: the show runs to its
+# end, and the lost credits are one line on standard error and status 2. The
+# full device is the scratch folder's own node (made as root, as CI runs).
+mkdir "$work/dev" && mknod "$work/dev/full" c 1 7 && chmod 666 "$work/dev/full"
+lost() { grep -c . "$work/show/err"; }
+(cd "$work/show" && exec "$withpty" "$show" >"$work/dev/full" 2>err) &
 pid=$!
 track "$pid"
 showerr="$work/show/err"
@@ -265,14 +300,30 @@ window=$(windowof "$pid")
 sleep 0.5
 xdotool key --window "$window" Return
 waitfor "$pid" 3
-check "with standard output closed the show still ends with status 0 (status $status)" '[ "$status" = 0 ]'
+check "with standard output on a full device the lost credits are told in one line, status 2 (status $status)" \
+  '[ "$status" = 2 ] && [ "$(lost)" = 1 ] &&
+   grep -qx "af-zirud: cannot write the credits to standard output: No space left on device" "$work/show/err"'
+# A closed stream's number would be the next file opened (here the wake-up
+# pipe of the signals, then the X connection): held by /dev/null instead.
+(cd "$work/show" && exec "$withpty" "$show" >&- 2>err) &
+pid=$!
+track "$pid"
+window=$(windowof "$pid")
+sleep 0.5
+held=$(readlink "/proc/$pid/fd/1")
+xdotool key --window "$window" Return
+waitfor "$pid" 3
+check "with standard output closed, too (status $status), its place held meanwhile (by $held)" \
+  '[ "$status" = 2 ] && [ "$(lost)" = 1 ] && [ "$held" = /dev/null ] &&
+   grep -qx "af-zirud: cannot write the credits to standard output: Bad file descriptor" "$work/show/err"'
 (cd "$work/show" && "$withpty" "$show" 2>err | true; echo "${PIPESTATUS[0]}" >"$work/pipestatus") &
 track $!
 sleep 0.5; window=$(windows); window=${window%% *}
 xdotool key --window "$window" Return
 sleep 1
-check "with the reader of its output gone it ends with status 0 ($(cat "$work/pipestatus" 2>/dev/null))" \
-  '[ "$(cat "$work/pipestatus" 2>/dev/null)" = 0 ]'
+check "and with the reader of its output gone ($(cat "$work/pipestatus" 2>/dev/null))" \
+  '[ "$(cat "$work/pipestatus" 2>/dev/null)" = 2 ] && [ "$(lost)" = 1 ] &&
+   grep -qx "af-zirud: cannot write the credits to standard output: Broken pipe" "$work/show/err"'
 
 # --- On a terminal: the screen is blanked, the credits in bright black, and
 # the attributes are reset before the shell gets the terminal back.
@@ -293,6 +344,14 @@ status=$?
 check "without a display the status is 255 (status $status)" '[ "$status" = 255 ]'
 check "and the library's message is on standard output exactly" \
   'cmp -s "$work/show/out" <(printf "\nBGI Error: Graphics not initialized (use '"'"'initgraph'"'"')\n\n")'
-check "and the reason on standard error" 'grep -q "^af-zirud: no graphics display: " "$work/show/err"'
+check "and the reason on standard error, in one line that says what to do" \
+  '[ "$(grep -c "^af-zirud: " "$work/show/err")" = 1 ] &&
+   grep -q "^af-zirud: no graphics display: .*; start af-zirud from a desktop session, or set DISPLAY to the X display to show it on$" "$work/show/err"'
+# A display named where no X server runs (none is numbered that high here).
+(cd "$work/show" && DISPLAY=:65000 "$show" </dev/null >out 2>err)
+status=$?
+check "with DISPLAY naming no server: status 255 (status $status), and the line names it" \
+  '[ "$status" = 255 ] && [ "$(grep -c "^af-zirud: " "$work/show/err")" = 1 ] &&
+   grep -q "^af-zirud: no graphics display: .*; no X server answers at DISPLAY=:65000; start af-zirud from a desktop session" "$work/show/err"'
 
 summary e2e

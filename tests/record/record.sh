@@ -67,10 +67,11 @@ header="YUV4MPEG2 W640 H480 F60000:1001 Ip A1:1 C444 XCOLORRANGE=LIMITED"
 check "/dev/zero is cut at --seconds: 120 frames" \
   '[ "$(stat -c %s zero.y4m)" -eq $(( ${#header} + 1 + 120 * (6 + 3 * 640 * 480) )) ]'
 
-# A FIFO whose writer never writes: the recording ends at its length in about
-# as much real time, and says why in one line.
+# A FIFO whose writer falls silent after the header: the recording ends at
+# its length in about as much real time, and says why in one line.
 mkfifo silent
-exec 7<>silent  # held open for writing, never written
+exec 7<>silent  # held open for writing
+head -c 128 "$sample" >&7
 started=$(now)
 run --seconds 1 silent silent.gif
 recorded=$? took=$(since "$started")
@@ -78,6 +79,13 @@ exec 7>&-
 check "a silent FIFO ends at --seconds (status $recorded, ${took} s)" \
   '[ $recorded = 0 ] && [ "$(echo "$took < 10" | bc)" = 1 ] && [ "$(identify -format "%T+" silent.gif | sed "s/+$/\n/" | bc)" = 100 ]'
 check "and says why in one line" '[ "$(wc -l <"$showerr")" = 1 ] && grep -q "silent: no more of the picture came" "$showerr"'
+# One whose writer never writes at all gave the show nothing: no recording.
+exec 7<>silent
+run --seconds 1 silent never.gif
+recorded=$?
+exec 7>&-
+check "a FIFO whose writer never writes is named as such, no recording (status $recorded)" \
+  '[ $recorded = 2 ] && [ ! -e never.gif ] && [ "$(cat "$showerr")" = "af-zirud-picture: silent: a named pipe that nothing was written to" ]'
 
 # --seconds past one cycle of the dedication (26.3 s) records that long.
 run --seconds 40 "$sample" long.gif

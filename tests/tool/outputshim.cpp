@@ -4,7 +4,9 @@
 // open on) or "rename FROM TO". With AFZ_SHIM_PAUSE set, each fsync waits
 // that many seconds first, holding a write in mid-flight for a signal. With
 // AFZ_SHIM_REFUSE_CHOWN set, fchown fails with EPERM, as on a file system
-// that keeps its own owners (root squashed over NFS, say), even for root.
+// that keeps its own owners (root squashed over NFS, say), even for root;
+// with AFZ_SHIM_REFUSE_XATTR, fsetxattr fails with EPERM, as for a security
+// label that the system's policy will not let this user give.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <time.h>
@@ -71,4 +73,12 @@ extern "C" int fchown(int fd, uid_t owner, gid_t group) {
     return -1;
   }
   return next<int (*)(int, uid_t, gid_t)>("fchown")(fd, owner, group);
+}
+
+extern "C" int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
+  if (std::getenv("AFZ_SHIM_REFUSE_XATTR") != nullptr) {
+    errno = EPERM;
+    return -1;
+  }
+  return next<int (*)(int, const char*, const void*, size_t, int)>("fsetxattr")(fd, name, value, size, flags);
 }

@@ -12,7 +12,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$here/tests/lib/harness.sh"
 harness_init
-needs /usr/bin/convert
+needs /usr/bin/convert python3
 convert=/usr/bin/convert  # the real ImageMagick, whatever else PATH holds
 cd "$work"
 err="$work/stderr"
@@ -105,6 +105,27 @@ for command in "--help" "--version" "check $sample" "render $sample -" "make inp
     '[ $status = 2 ] && says "standard output: .*No space left on device" && [ "$(wc -l <"$err")" = 1 ]'
 done
 
+# --- Command lines that ask for nothing the tool does: one line each, that
+# points to --help, and status 2.
+declare -A wrong=(
+  ["frobnicate x"]="frobnicate: no such command"
+  ["--frobnicate"]="--frobnicate: no such option"
+  ["make input.png"]="make: wants INPUT and OUTPUT"
+  ["render $sample"]="render: wants PICTURE and OUTPUT.png"
+  ["check"]="check: wants PICTURE"
+  ["check $sample $sample"]="check: wants PICTURE"
+  ["page $sample"]="page: wants PICTURE and OUTDIR or OUT.html"
+  ["record"]="record: wants PICTURE and OUTPUT"
+  ["record --loop $sample"]="record: wants PICTURE and OUTPUT"
+)
+for command in "${!wrong[@]}"; do
+  # shellcheck disable=SC2086
+  run $command
+  check "'$command' is told in one line that points to --help (status $status, $(wc -l <"$err") line(s))" \
+    '[ $status = 2 ] && [ "$(wc -l <"$err")" = 1 ] &&
+     [ "$(cat "$err")" = "af-zirud-picture: ${wrong[$command]}; af-zirud-picture --help tells more" ]'
+done
+
 # The data is on the disk before the rename makes it the file: otherwise a
 # crash just after could leave an empty file where the old one was.
 printf 'old' >synced.000
@@ -114,6 +135,29 @@ fsynced=$(sed -n 's/^fsync //p' calls) renamed=$(sed -n 's/^rename //p' calls)
 check "the new file is flushed to disk, then renamed into place ($(tr '\n' ';' <calls))" \
   '[ $status = 0 ] && [ "$(cut -d" " -f1 calls | tr "\n" " ")" = "fsync rename " ] &&
    [ "$(basename "$fsynced")" = "$(basename "${renamed%% *}")" ] && [ "${renamed##* }" = synced.000 ]'
+
+# A replaced file keeps its extended attributes and ACL; it is replaced by a
+# rename all the same, so that the old file survives any failure: its other
+# hard links keep the old contents, and a line says so. An attribute that
+# cannot be kept fails the write, the old file whole. (Python's os module
+# sets and reads the attributes; the ACL's own case is in the unit tests.)
+xattr() { python3 -c 'import os, sys
+if len(sys.argv) > 3: os.setxattr(sys.argv[1], sys.argv[2], sys.argv[3].encode())
+else: print(os.getxattr(sys.argv[1], sys.argv[2]).decode())' "$@"; }
+mkdir linked && printf 'old' >linked/picture.000 && ln linked/picture.000 linked/other.000
+xattr linked/picture.000 user.memorial "for Nova"
+check "extended attributes of our own (this file system: $(stat -f -c %T linked))" \
+  '[ "$(xattr linked/picture.000 user.memorial)" = "for Nova" ]'
+run make input.png linked/picture.000
+check "a replaced file keeps its attributes ($(xattr linked/picture.000 user.memorial 2>/dev/null || echo none)), its other link the old contents, and a line says so (status $status)" \
+  '[ $status = 0 ] && cmp -s linked/picture.000 new.000 && [ "$(cat linked/other.000)" = old ] &&
+   [ "$(xattr linked/picture.000 user.memorial)" = "for Nova" ] &&
+   [ "$(cat "$err")" = "af-zirud-picture: linked/picture.000: note: written as a new file; its 1 other hard link keeps the old contents" ]'
+AFZ_SHIM_REFUSE_XATTR=1 LD_PRELOAD="$shim" "$tool" make input.png linked/other.000 2>"$err"
+status=$?
+check "an attribute that cannot be kept fails the write in one line, the old file whole (status $status)" \
+  '[ $status = 2 ] && [ "$(cat linked/other.000)" = old ] && [ "$(ls -A linked | tr "\n" " ")" = "other.000 picture.000 " ] &&
+   [ "$(cat "$err")" = "af-zirud-picture: linked/other.000: keeping the file'"'"'s extended attributes: Operation not permitted" ]'
 
 # The set-ID bits make a program run as its file's owner or group: a replaced
 # file keeps them only when it keeps both (root may give them back); a user
@@ -167,6 +211,21 @@ for signal in INT TERM HUP; do
   done
 done
 exec 7>&-
+
+# Started with standard output and error closed, the tool holds their numbers
+# (with /dev/null), so that the file it writes cannot take one of them and
+# get a message written into it. The shim holds the write at its flush.
+rm -rf sig && mkdir sig && rm -f "$work/calls"
+AFZ_SHIM_LOG="$work/calls" AFZ_SHIM_PAUSE=60 LD_PRELOAD="$shim" "$tool" make input.png sig/closed.000 >&- 2>&- &
+pid=$!
+track "$pid"
+for _ in $(seq 200); do [ -s "$work/calls" ] && break; sleep 0.05; done
+out=$(readlink "/proc/$pid/fd/1") errfd=$(readlink "/proc/$pid/fd/2")
+written=$(for fd in /proc/"$pid"/fd/*; do [[ "$(readlink "$fd")" == */sig/.afz* ]] && echo "${fd##*/}"; done)
+kill "$pid"
+wait "$pid"
+check "closed standard streams are held (by $out and $errfd), the output open on a number of its own ($written)" \
+  '[ "$out" = /dev/null ] && [ "$errfd" = /dev/null ] && [ -n "$written" ] && [ "$written" -gt 2 ]'
 
 # --- Images that lie about their size -------------------------------------
 be32() { printf "$(printf '\\x%02x' $(($1 >> 24 & 255)) $(($1 >> 16 & 255)) $(($1 >> 8 & 255)) $(($1 & 255)))"; }
@@ -277,5 +336,24 @@ check "render of a directory fails with status 2 and writes nothing (status $sta
 run render /proc/self/mem mem.png
 check "render of a file whose reads fail (EIO) fails with status 2 and writes nothing (status $status)" \
   '[ $status = 2 ] && says "Input/output error" && [ ! -e mem.png ]'
+
+# An empty picture, or a named pipe that nobody writes to (which must not
+# hold the tool), would draw a black screen: named instead, nothing written,
+# an older output kept.
+: >empty.000
+mkfifo nowriter.000
+for command in "render empty.000 nothing.png" "render nowriter.000 nothing.png" "record empty.000 nothing.gif" \
+               "record nowriter.000 nothing.gif" "record nowriter.000 -"; do
+  picture=${command#* } picture=${picture%% *} output=${command##* }
+  [ "$output" = - ] || printf 'old' >"$output"
+  # shellcheck disable=SC2086
+  timeout 10 "$tool" $command >stdout 2>"$err"
+  status=$?
+  name="an empty file"
+  [ -p "$picture" ] && name="a named pipe that nothing was written to"
+  check "'$command' names $name in one line, status 2 (status $status), the old output kept" \
+    '[ $status = 2 ] && [ "$(cat "$err")" = "af-zirud-picture: $picture: $name" ] &&
+     { [ "$output" = - ] && [ ! -s stdout ] || [ "$(cat "$output")" = old ]; }'
+done
 
 summary tool

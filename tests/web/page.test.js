@@ -48,8 +48,9 @@ function makesite() {
   fs.writeFileSync(path.join(show, 'other.000'), stripes((y) => (y >> 5) & 15));
   // More than the page reads (4 MiB): zero-length runs, which paint nothing.
   fs.writeFileSync(path.join(show, 'huge.000'), Buffer.concat([Buffer.alloc(128), Buffer.alloc(5 << 20, Buffer.from([0xC0, 0]))]));
-  fs.writeFileSync(path.join(show, 'empty.000'), Buffer.alloc(0));
-  for (const [picture, png] of [['af-zirud.000', 'sample.png'], ['other.000', 'other.png'], ['empty.000', 'black.png']])
+  // A header and no picture after it: the screen stays black.
+  fs.writeFileSync(path.join(show, 'black.000'), Buffer.alloc(128));
+  for (const [picture, png] of [['af-zirud.000', 'sample.png'], ['other.000', 'other.png'], ['black.000', 'black.png']])
     execFileSync(tool, ['render', path.join(show, picture), path.join(expected, png)]);
   fs.copyFileSync(textscreen, path.join(expected, 'textscreen.png'));
   // The one-file page, made by the tool from the same picture as other.png.

@@ -9,6 +9,7 @@
 
 #include "io/printable.h"
 #include "platform/hosts/files/hostfiles.h"
+#include "platform/vga.h"
 #include "tools/picture/painting.h"
 #include "tools/picture/pcx.h"
 
@@ -171,6 +172,23 @@ void noteheader(const Tap& tap, CheckReport& report) {
     report.notes.push_back("the header says " + std::to_string(h) + " rows; the show decodes to the end of the file");
 }
 
+// A palette block after the whole picture is what a PCX file of 256 colours
+// ends with: the show decodes it below the screen, where nothing shows, and
+// other PCX readers take their colours from it. Only colours of its own would
+// make those readers show the picture otherwise than the show does.
+void notepalette(const Tap& tap, long long colours, CheckReport& report) {
+  for (int i = 0; i < static_cast<int>(platform::vga::palette.size()); ++i) {
+    const colour::Rgb& c = platform::vga::palette[static_cast<std::size_t>(i)];
+    const long long at = colours + 3LL * i;
+    if (tap.recent(at) == c.r && tap.recent(at + 1) == c.g && tap.recent(at + 2) == c.b) continue;
+    report.notes.push_back("the palette block after the picture gives colour " + std::to_string(i) + " as (" +
+                           std::to_string(tap.recent(at)) + ", " + std::to_string(tap.recent(at + 1)) + ", " +
+                           std::to_string(tap.recent(at + 2)) +
+                           "), not the display's: other PCX readers show its colours, the show the display's 16");
+    return;
+  }
+}
+
 void judge(const Tap& tap, Walk& walk, const CheckOptions& options, CheckReport& report) {
   walk.endcode();
   if (walk.above15 > 0)
@@ -202,7 +220,7 @@ void judge(const Tap& tap, Walk& walk, const CheckOptions& options, CheckReport&
     report.problems.push_back(std::to_string(stray) +
                               " byte(s) after row 479 are not a palette block; the show decodes them below the screen");
   else if (palette)
-    report.notes.push_back("a 256-colour palette block follows the picture; the show decodes it below the screen");
+    notepalette(tap, paletteat + 1, report);
 }
 
 bool decode(Tap& tap, const CheckOptions& options, CheckReport& report, std::string& why) {

@@ -9,8 +9,9 @@
 namespace tools {
 
 // Decodes the file through the show's own picture stage on a headless
-// machine; the 640x480 colour indices, or nullopt with errno set when the
-// file cannot be opened or read.
-std::optional<std::vector<std::uint8_t>> renderpicture(const std::string& path);
+// machine; the 640x480 colour indices, or nullopt with `why` when the file
+// cannot be opened or read, or holds nothing (an empty file, a named pipe
+// that nothing was written to: a black screen that nobody drew).
+std::optional<std::vector<std::uint8_t>> renderpicture(const std::string& path, std::string& why);
 
 }  // namespace tools

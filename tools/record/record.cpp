@@ -11,6 +11,7 @@
 #include "platform/machine.h"
 #include "platform/vga.h"
 #include "show/show.h"
+#include "tools/picture/countedstream.h"
 #include "tools/record/recordstream.h"
 
 namespace tools::record {
@@ -60,6 +61,7 @@ class Recording {
   bool stopped_ = false;  // the recording is complete; the host is ending the run (stoprun)
   bool failed_ = false;
   std::string why_;
+  std::uint64_t pictureread_ = 0;  // bytes the show has read of the picture
 };
 
 // The show tests the keyboard first when the picture is painted, then waits
@@ -152,8 +154,14 @@ void Recording::textframed(nanoseconds when, const std::uint8_t* indices) {
 }
 
 // Hands `frame` to the writer; the display is black from the mode set until
-// the first frame is drawn.
+// the first frame is drawn. A picture the show has closed without a byte
+// read makes no recording (the run then fails it): not a frame goes out, not
+// even to a pipe.
 bool Recording::writeframe(std::int64_t frame, const std::uint8_t* indices) {
+  if (pictureread_ == 0 && !pc_.machine.files.anyopen()) {
+    stoprun();
+    return false;
+  }
   if (handed_ < 0 && frame > first()) {
     const std::vector<std::uint8_t> black(screenpixels, 0);
     if (!writeframe(first(), black.data())) return false;
@@ -172,6 +180,7 @@ Outcome Recording::run(const std::string& picture, std::string& why) {
   // Opened here first, for a clear error before any output, and handed to the
   // show when it opens its file.
   std::FILE* stream = openstream(picture.c_str(), [this] { return idle(); });
+  if (stream != nullptr) stream = countedstream(stream, pictureread_);
   if (stream == nullptr) {
     why = std::strerror(errno);
     return Outcome::badpicture;
@@ -191,6 +200,10 @@ Outcome Recording::run(const std::string& picture, std::string& why) {
   }
   if (status != 0) {
     why = "the show could not read it to its end";
+    return Outcome::badpicture;
+  }
+  if (pictureread_ == 0) {
+    why = nothingin(picture.c_str());
     return Outcome::badpicture;
   }
   if (options_.loop && (dedicationstart() < 0 || starved_)) {

@@ -69,7 +69,7 @@ int recordcommand(std::vector<std::string> args) {
       names.push_back(arg);
     }
   }
-  if (names.size() != 2) return fail("record", std::string("wants PICTURE and OUTPUT\n\nUsage:") + (recordusage + 6));
+  if (names.size() != 2) return failusage("record", "PICTURE and OUTPUT");
   if (options.loop && (options.stop >= 0 || options.key >= 0))
     return fail("--loop", "is one whole dedication cycle: it takes no --seconds or --key");
   const std::string& picture = names[0];
@@ -79,7 +79,7 @@ int recordcommand(std::vector<std::string> args) {
     return fail(output, "unknown format: the output is .gif (an animated GIF), or .y4m or - (a YUV4MPEG2 stream)");
 
   bool badpicture = false;
-  std::string why, note;
+  std::string why, note, replaced;
   const bool written = io::writeoutput(
       output,
       [&](std::FILE* out, std::string& reason) {
@@ -92,7 +92,8 @@ int recordcommand(std::vector<std::string> args) {
         note = std::exchange(reason, "");
         return true;
       },
-      why);
+      why, &replaced);
+  tools::note(output, replaced);
   if (written) {
     if (!note.empty()) std::cerr << "af-zirud-picture: " << io::printable(picture) << ": " << note << "\n";
     return 0;

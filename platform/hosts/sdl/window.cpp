@@ -1,6 +1,7 @@
 #include "platform/hosts/sdl/window.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <poll.h>
 #include <time.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "io/printable.h"
 #include "platform/hosts/stage/palette.h"
 #include "platform/hosts/sdl/signals.h"
 #include "platform/machine.h"
@@ -35,6 +37,15 @@ bool displaynamed() {
   return false;
 }
 
+// What someone who sees no window can do: the show needs a desktop's display.
+std::string whattodo() {
+  const char* display = std::getenv("DISPLAY");
+  if (display != nullptr && *display != '\0')
+    return "no X server answers at DISPLAY=" + io::printable(display) +
+           "; start af-zirud from a desktop session, or set DISPLAY to a display that runs";
+  return "start af-zirud from a desktop session, or set DISPLAY to the X display to show it on";
+}
+
 // An X server that is busy accepting other clients may reset a new connection
 // or refuse it with EAGAIN (seen with Xvfb in about 2% of connections while
 // other programs connect at the same moment); Xlib does not try again, and
@@ -43,6 +54,24 @@ bool displaynamed() {
 // display: 10, 20, 40, 80 and 160 ms apart, about a third of a second in all.
 constexpr int connectattempts = 6;
 constexpr Uint32 firstretryms = 10;
+
+// A window manager that follows the freedesktop.org window manager hints
+// names a window of its own on the root window, and takes full-screen
+// requests; elsewhere than on X11 the compositor always does.
+bool windowmanaged(Display* display) {
+  if (display == nullptr) return true;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                        &format, &items, &after, &data) == Success &&
+                     type == XA_WINDOW && items == 1;
+  if (data != nullptr) XFree(data);
+  return named;
+}
 
 timespec totimespec(nanoseconds ns) {
   return {static_cast<time_t>(ns / second), static_cast<long>(ns % second)};
@@ -71,7 +100,7 @@ bool WindowHost::opendisplay(std::string& why) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
   const char* driver = nullptr;
   for (int attempt = 1;; ++attempt) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError() + std::string("; ") + whattodo());
     driver = SDL_GetCurrentVideoDriver();
     if (!isnodisplay(driver) || !displaynamed() || attempt == connectattempts) break;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -79,7 +108,7 @@ bool WindowHost::opendisplay(std::string& why) {
     SDL_Delay(firstretryms << (attempt - 1));
   }
   if (isnodisplay(driver))
-    return fail(std::string("no display found (SDL video driver '") + (driver ? driver : "none") + "')");
+    return fail(std::string("no display found (SDL video driver '") + (driver ? driver : "none") + "'); " + whattodo());
   SDL_Rect usable{0, 0, vga::width, vga::height};
   SDL_GetDisplayUsableBounds(0, &usable);
   const int scale = fitscreen(usable.w, usable.h).scale;
@@ -108,6 +137,7 @@ void WindowHost::destroywindow() {
   if (window_ == nullptr) return;
   SDL_DestroyWindow(window_);
   window_ = nullptr;
+  fullscreen_ = {};
   surface_ = nullptr;
   SDL_FreeSurface(staging_);
   staging_ = nullptr;
@@ -144,7 +174,7 @@ void WindowHost::handle(const SDL_Event& event, Keyboard& keyboard) {
       }
       const keymap::Press press = keys_.down(event.key.keysym, keyboard);
       if (press.action == keymap::Action::fullscreen) {
-        windowinput::togglefullscreen(window_);
+        fullscreen_.toggle(window_, windowmanaged(xdisplay_));
         surface_ = nullptr;
         stage_.repaint();
       }

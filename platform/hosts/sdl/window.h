@@ -84,6 +84,7 @@ class WindowHost final : public Host, WindowStage::Window {
   Viewport view_;
   Colours colours_{};
   windowinput::Keys keys_;
+  windowinput::FullScreen fullscreen_;
   // The X connection, when SDL's video driver is X11 (else -1 and null).
   int xfd_ = -1;
   _XDisplay* xdisplay_ = nullptr;

@@ -27,8 +27,22 @@ class Keys {
   keymap::KeyText pairing_;
 };
 
-// Alt+Enter and F11: the window to full screen and back.
-void togglefullscreen(SDL_Window* window);
+// Alt+Enter and F11: the window to full screen and back. Full screen is the
+// window manager's to give: SDL asks for it (_NET_WM_STATE_FULLSCREEN) and at
+// once takes the window to be the screen's size. On an X server with no
+// window manager nobody answers, and the window would stay where it was with
+// a screen-sized picture drawn into it, offset and cut; there the window is
+// moved and sized over the whole screen instead, which nobody else would
+// undo, and put back where it was on the way out.
+class FullScreen {
+ public:
+  // `managed`: a window manager runs, to take SDL's request.
+  void toggle(SDL_Window* window, bool managed);
+
+ private:
+  bool byhand_ = false;  // the window covers the screen by our own doing
+  SDL_Rect windowed_{};  // where it was before
+};
 
 // Print Screen saves what the window shows (WindowStage::shownscreen; null:
 // nothing yet).

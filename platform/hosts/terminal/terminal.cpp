@@ -12,15 +12,18 @@ namespace {
 // ANSI colour number for each of the PC's first eight colours.
 constexpr std::array<int, 8> ansicolour = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// A closed or broken output loses the text but never stops the program.
-void writeall(int fd, const char* data, std::size_t size) {
+// A closed or broken output never stops the program; the first write that
+// fails says why (0: all written).
+int writeall(int fd, const char* data, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = ::write(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     done += static_cast<std::size_t>(n);
   }
+  return 0;
 }
 }  // namespace
 
@@ -105,11 +108,12 @@ void TerminalSink::message(const char* text) {
     lines_.flush(out_);
   }
   send();
-  writeall(errorfd_, text, std::strlen(text));
+  (void)writeall(errorfd_, text, std::strlen(text));  // standard error has nowhere to tell of its own loss
 }
 
 void TerminalSink::send() {
-  writeall(fd_, out_.data(), out_.size());
+  const int error = writeall(fd_, out_.data(), out_.size());
+  if (writeerror_ == 0) writeerror_ = error;
   out_.clear();
 }
 

@@ -37,6 +37,9 @@ class TerminalSink final : public ConsoleSink {
   void message(const char* text) override;
   // Ends the output: the pending row, or the terminal's attributes reset.
   void finish();
+  // Why text written to the output was lost (a full disk, a closed output, a
+  // reader gone), from the first write that failed; 0 when none did.
+  int writeerror() const { return writeerror_; }
 
   // The SGR sequence that selects a console attribute.
   static std::string sgr(std::uint8_t attribute);
@@ -49,6 +52,7 @@ class TerminalSink final : public ConsoleSink {
   bool terminal_;
   int rows_ = text::defaultrows;
   bool finished_ = false;
+  int writeerror_ = 0;
   std::string out_;
   // Terminal: where its cursor is and which attribute it writes in (-1: unknown).
   int row_ = -1, column_ = -1, attribute_ = -1;
