@@ -12,7 +12,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 ensure_packages "${build_packages[@]}" libx11-dev xvfb xauth xdotool imagemagick netpbm bc procps clang libclang-rt-14-dev dpkg-dev file time valgrind ansilove ffmpeg python3
 # The package's test: Debian's checks, and the page it carries in Chromium.
 ensure_packages lintian chromium
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 
 echo "== Tests"
 cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAFZ_WEB_TESTS=ON >/dev/null

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the show as a web page into one folder, ready for any static web
 # server:   ./web.sh [OUTDIR]    (default build-web/page)
-# The folder holds index.html, page.css, af-zirud.js, af-zirud.wasm and the
+# The folder holds index.html, page.css, favicon.svg, af-zirud.js, af-zirud.wasm and the
 # sample picture af-zirud.000.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -26,8 +26,8 @@ if ! emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DAFZ_TE
   cat "$build/configure.log" >&2
   exit 1
 fi
-cmake --build "$build" -j"$(nproc)" >/dev/null
-for f in "$here/web/index.html" "$here/web/page.css" "$build/web/af-zirud.js" "$build/web/af-zirud.wasm" \
+cmake --build "$build" -j"${JOBS:-$(nproc)}" >/dev/null
+for f in "$here/web/index.html" "$here/web/page.css" "$here/web/favicon.svg" "$build/web/af-zirud.js" "$build/web/af-zirud.wasm" \
          "$here/samples/af-zirud.000"; do
   cp "$f" "$out/"
 done

@@ -1,30 +1,46 @@
 #!/usr/bin/env bash
 # The web page's size and costs, as Markdown table rows:
 #   bench/web.sh [SECONDS]    (scroll time in headless Chromium, default 30)
+# The page is the picture tool's folder around the sample; its CPU is
+# measured side by side with bench/floor.html's in the same browser.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/packages.sh"
 ensure_packages chromium
 seconds="${1:-30}"
-page="$here/build-web/page"
-"$here/web.sh" "$page" >/dev/null
+"$here/web.sh" "$here/build-web/page" >/dev/null
+tool="${AFZ_PICTURE_TOOL:-$here/build/tools/af-zirud-picture}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+page="$work/page"
+"$tool" page "$here/build-web/page/af-zirud.000" "$page"
+cp "$here/bench/floor.html" "$page/"
 
-files=(index.html page.css af-zirud.js af-zirud.wasm)
-plain=0 packed=0
-for f in "${files[@]}"; do
-  plain=$((plain + $(wc -c <"$page/$f")))
-  packed=$((packed + $(gzip -9 -c "$page/$f" | wc -c)))
+# What a visitor downloads: the page's files without the preview, which only
+# a link's preview fetches; gzip -6 as a web server's default compresses.
+plain=0 packed=0 withpicture=0 withpicturepacked=0
+for f in "$page"/*; do
+  case "$(basename "$f")" in preview.png | floor.html) continue ;; esac
+  size=$(wc -c <"$f") gz=$(gzip -6 -c "$f" | wc -c)
+  withpicture=$((withpicture + size)) withpicturepacked=$((withpicturepacked + gz))
+  [ "$(basename "$f")" = af-zirud.000 ] && continue
+  plain=$((plain + size)) packed=$((packed + gz))
 done
-wasm=$(wc -c <"$page/af-zirud.wasm") js=$(wc -c <"$page/af-zirud.js")
+wasm=$(cat "$page"/af-zirud.*.wasm | wc -c) js=$(cat "$page"/af-zirud.*.js | wc -c)
 
-out="$(node "$here/bench/web_bench.js" "$page" "$seconds" "$(getconf CLK_TCK)")"
+out="$(node "$here/bench/web_bench.js" "$page" "$seconds" "$(getconf CLK_TCK)" "$page/floor.html")"
 value() { awk -v k="$1" '$1 == k { $1 = ""; sub(/^ /, ""); print }' <<<"$out"; }
 kb() { echo "scale=1; $1 / 1000" | bc; }
+kib() { echo "scale=1; $1 / 1024" | bc; }
 
 cat <<EOT
-| Web page without the picture (HTML, CSS, JS, WASM) | $(kb $plain) kB, $(kb $packed) kB gzipped (JS $(kb $js) kB, WASM $(kb $wasm) kB) |
+| Web page without the picture (HTML, CSS, icon, JS, WASM) | $(kb $plain) kB, $(kb $packed) kB gzipped (JS $(kb $js) kB, WASM $(kb $wasm) kB) |
+| Web page with the sample picture, as sent plain and gzipped | $(kib $withpicture) KiB, $(kib $withpicturepacked) KiB |
 | Web page, navigation to first painted row, 127.0.0.1 | $(value firstpaint_ms) ms (median of 5) |
-| Web page, CPU of all browser processes while scrolling, $(value scroll_seconds) s | $(value scroll_cpu_percent) % of one core (goal 1.5) |
+| Web page, CPU of all browser processes while scrolling, $(value scroll_seconds) s | $(value scroll_cpu_percent) % of one core |
 | ... by process | $(value scroll_by_process) |
 | ... by thread (the busiest) | $(value scroll_by_thread) |
+| floor.html in the same browser, in turns, $(value floor_seconds) s | $(value floor_cpu_percent) % of one core |
+| ... by process | $(value floor_by_process) |
+| Web page against floor.html (goal: at most 1) | $(value scroll_against_floor) |
 EOT

@@ -1,15 +1,20 @@
 // The page's costs in headless Chromium, served on 127.0.0.1:
-//   node web_bench.js PAGEDIR SECONDS CLOCKTICKS
+//   node web_bench.js PAGEDIR SECONDS CLOCKTICKS FLOOR.html
 // Prints "key value" lines: the time from navigation to the first painted
 // row (median of five loads), and the CPU of all the browser's processes
-// while the dedication scrolls, split by process kind and thread.
+// while the dedication scrolls, split by process kind and thread, side by
+// side with FLOOR.html's (a still picture and a 640x13 band redrawn ten
+// times a second, the least a page can do to show the same), measured in
+// turns in the same browser so that the machine's state weighs on both alike.
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const {startserver, startbrowser} = require(path.join(__dirname, '..', 'tests', 'web', 'browser'));
 
-const [pagedir, secondsarg, ticksarg] = process.argv.slice(2);
+const [pagedir, secondsarg, ticksarg, floor] = process.argv.slice(2);
 const seconds = Number(secondsarg || 30), ticks = Number(ticksarg || 100);
+// Turns of each page, a share of the seconds each.
+const turns = 3;
 
 // The processes below `root` (and `root`), each with its kind: Chromium
 // names a child's role with --type= (renderer, gpu-process, utility), the
@@ -97,29 +102,46 @@ function median(values) {
     }
     console.log(`firstpaint_ms ${median(firstpaints).toFixed(1)}`);
 
-    const page = await browser.browser.newPage();
-    await page.goto(`${server.url}/`);
-    await page.waitForTimeout(2000);  // painted; the dedication scrolls
-    const before = threadticks(browser.pid), start = process.hrtime.bigint();
-    await new Promise((r) => setTimeout(r, seconds * 1000));
-    const after = threadticks(browser.pid);
-    const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
-    const percent = (t) => (t / ticks / elapsed * 100).toFixed(2);
-    const byprocess = new Map(), bythread = [];
-    let total = 0;
-    for (const [key, t] of after) {
-      const used = t - (before.get(key) || 0);
-      if (used <= 0) continue;
-      total += used;
-      const kind = key.slice(0, key.indexOf('/'));
-      byprocess.set(kind, (byprocess.get(kind) || 0) + used);
-      bythread.push([key, used]);
+    // The CPU ticks of every process's thread while `url` shows for `span` s.
+    const measure = async (url, span, into) => {
+      const page = await browser.browser.newPage({viewport: {width: 1280, height: 1024}});
+      await page.goto(url);
+      await page.waitForTimeout(2000);  // painted; the dedication scrolls
+      const before = threadticks(browser.pid), start = process.hrtime.bigint();
+      await new Promise((r) => setTimeout(r, span * 1000));
+      const after = threadticks(browser.pid);
+      into.elapsed += Number(process.hrtime.bigint() - start) / 1e9;
+      for (const [key, t] of after) {
+        const used = t - (before.get(key) || 0);
+        if (used > 0) into.used.set(key, (into.used.get(key) || 0) + used);
+      }
+      await page.close();
+    };
+    const costs = {page: {elapsed: 0, used: new Map()}, floor: {elapsed: 0, used: new Map()}};
+    for (let turn = 0; turn < turns; turn++) {
+      await measure(`${server.url}/`, seconds / turns, costs.page);
+      // Its inline script needs a page without the server's policy.
+      if (floor) await measure(`${server.url}/nopolicy/floor.html`, seconds / turns, costs.floor);
     }
-    console.log(`scroll_seconds ${elapsed.toFixed(1)}`);
-    console.log(`scroll_cpu_percent ${percent(total)}`);
-    console.log(`scroll_by_process ${[...byprocess].sort((a, b) => b[1] - a[1]).map(([k, t]) => `${k} ${percent(t)}`).join(', ')}`);
-    bythread.sort((a, b) => b[1] - a[1]);
-    console.log(`scroll_by_thread ${bythread.slice(0, 6).map(([k, t]) => `${k} ${percent(t)}`).join(', ')}`);
+    const report = (name, cost) => {
+      const percent = (t) => (t / ticks / cost.elapsed * 100).toFixed(2);
+      const byprocess = new Map(), bythread = [];
+      let total = 0;
+      for (const [key, used] of cost.used) {
+        total += used;
+        const kind = key.slice(0, key.indexOf('/'));
+        byprocess.set(kind, (byprocess.get(kind) || 0) + used);
+        bythread.push([key, used]);
+      }
+      console.log(`${name}_seconds ${cost.elapsed.toFixed(1)}`);
+      console.log(`${name}_cpu_percent ${percent(total)}`);
+      console.log(`${name}_by_process ${[...byprocess].sort((a, b) => b[1] - a[1]).map(([k, t]) => `${k} ${percent(t)}`).join(', ')}`);
+      bythread.sort((a, b) => b[1] - a[1]);
+      console.log(`${name}_by_thread ${bythread.slice(0, 6).map(([k, t]) => `${k} ${percent(t)}`).join(', ')}`);
+      return total / cost.elapsed;
+    };
+    const page = report('scroll', costs.page);
+    if (floor) console.log(`scroll_against_floor ${(page / report('floor', costs.floor)).toFixed(3)}`);
   } finally {
     if (browser) await browser.stop();
     if (server) server.stop();

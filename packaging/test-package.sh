@@ -34,7 +34,7 @@ for f in usr/games/af-zirud usr/games/af-zirud-picture usr/share/af-zirud/af-zir
          usr/share/man/man6/af-zirud.6.gz usr/share/man/man1/af-zirud-picture.1.gz \
          usr/share/applications/af-zirud.desktop usr/share/icons/hicolor/128x128/apps/af-zirud.png \
          usr/share/doc/af-zirud/copyright usr/share/doc/af-zirud/changelog.gz \
-         usr/share/af-zirud/page/index.html usr/share/af-zirud/page/page.css \
+         usr/share/af-zirud/page/index.html usr/share/af-zirud/page/page.css usr/share/af-zirud/page/favicon.svg \
          usr/share/af-zirud/page/af-zirud.js usr/share/af-zirud/page/af-zirud.wasm; do
   check "it installs /$f" '[ -s "$root/$f" ]'
 done
@@ -85,7 +85,7 @@ tool="$unpacked/usr/games/af-zirud-picture"
 convert -size 800x600 gradient:navy-gold -fill white -draw "circle 400,300 400,120" "$work/photo.jpg"
 check "the unpacked tool makes a page folder from a photo" \
   '"$tool" page --dither "$work/photo.jpg" "$work/memorial" 2>"$work/page.err" &&
-   [ -s "$work/memorial/index.html" ] && [ -s "$work/memorial/af-zirud.wasm" ]'
+   [ -s "$work/memorial/index.html" ] && [ -s "$work/memorial/preview.png" ] && ls "$work"/memorial/af-zirud.*.wasm >/dev/null'
 check "the page's picture is what make makes of the photo" \
   '"$tool" make --dither "$work/photo.jpg" "$work/photo.000" && cmp -s "$work/photo.000" "$work/memorial/af-zirud.000"'
 check "and the one-file page" '"$tool" page --single "$work/memorial/af-zirud.000" "$work/memorial.html"'

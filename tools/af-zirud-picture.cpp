@@ -1,4 +1,5 @@
 // af-zirud-picture: make, render and check the show's picture files.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -33,7 +34,7 @@ const std::string usagetemplate = std::string(
     "Usage: af-zirud-picture make [--dither] [--format NAME] [--font NAME] [--row N] INPUT OUTPUT\n"
     "       af-zirud-picture render PICTURE OUTPUT.png\n"
     "       af-zirud-picture check PICTURE\n"
-    "       af-zirud-picture page [--single] [make's options] PICTURE OUTDIR|OUT.html\n") + tools::recordusage +
+    "       af-zirud-picture page [--single] [--url ADDRESS] [make's options] PICTURE OUTDIR|OUT.html\n") + tools::recordusage +
     "       af-zirud-picture --help | --version\n"
     "\n"
     "Makes, renders and checks picture files for af-zirud, which shows the file\n"
@@ -57,7 +58,8 @@ const std::string usagetemplate = std::string(
     "  page     writes the show as a web page around PICTURE (a picture file, kept as\n"
     "           it is, or anything make reads, made with make's options): the folder\n"
     "           OUTDIR for a web site, or with --single one HTML file that opens from\n"
-    "           disk and travels in a message.\n" + tools::recordhelp;
+    "           disk and travels in a message. --url names the address the page\n"
+    "           will have, so that a shared link's preview finds its picture.\n" + tools::recordhelp;
 
 using tools::fail;
 using tools::outputname;
@@ -152,12 +154,18 @@ bool makeoptions(std::vector<std::string>& args, MakeOptions& options, std::stri
   return true;
 }
 
-// `page [--single] [make's options] PICTURE OUT`: a picture file goes in as
+// `page [--single] [--url ADDRESS] [make's options] PICTURE OUT`: a picture file goes in as
 // it is, anything else is made into one as make makes it.
 int page(std::vector<std::string> args) {
   const bool single = std::erase(args, std::string("--single")) > 0;
+  std::string url, why;
+  if (const auto at = std::find(args.begin(), args.end(), "--url"); at != args.end()) {
+    if (at + 1 == args.end()) return fail("page", "--url needs a value");
+    url = *(at + 1);
+    args.erase(at, at + 2);
+    if (url.empty() || !tools::page::validurl(url, why)) return fail("page", why.empty() ? "--url needs a value" : why);
+  }
   MakeOptions options;
-  std::string why;
   if (!makeoptions(args, options, why)) return fail("page", why);
   if (args.size() != 2) return -1;
   const std::string &input = args[0], &output = args[1];
@@ -170,8 +178,8 @@ int page(std::vector<std::string> args) {
     if (const int status = makescreen(input, options, indices)) return status;
     picture = tools::pcx::encode(indices);
   }
-  const bool written = single ? tools::page::writesingle(picture, output, why)
-                              : tools::page::writefolder(picture, output, why);
+  const bool written = single ? tools::page::writesingle(picture, output, url, why)
+                              : tools::page::writefolder(picture, output, url, why);
   return written ? 0 : fail("page", why);
 }
 

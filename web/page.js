@@ -3,26 +3,73 @@
 // screen to the window, and hands keys, clicks and taps to the program.
 //
 // The same script serves the folder page (index.html beside af-zirud.js,
-// af-zirud.wasm and af-zirud.000, fetched from the site) and the one-file page
+// af-zirud.wasm and af-zirud.000, fetched from the site; the picture tool
+// names the script and the WebAssembly by their content's hash, the
+// WebAssembly's name in the script element's data-wasm) and the one-file page
 // that `af-zirud-picture page --single` writes, which carries the WebAssembly
 // and the picture as base64 in elements #afz-wasm and #afz-picture.
 var afzPage = (function() {
+  var main = document.querySelector('main');
+  var room = document.getElementById('room');
   var tube = document.getElementById('tube');
   var screen = /** @type {!HTMLCanvasElement} */ (document.getElementById('screen'));
   var band = /** @type {!HTMLCanvasElement} */ (document.getElementById('band'));
   var words = document.getElementById('words');
   var message = document.getElementById('message');
   var status = document.getElementById('status');
+  var start = document.getElementById('start');
   var wasm = document.getElementById('afz-wasm');
   var embedded = document.getElementById('afz-picture');
+  var script = document.currentScript;
+  var wasmname = (script && script.getAttribute('data-wasm')) || 'af-zirud.wasm';
 
-  // Says in the page why the show cannot run here, and runs nothing more.
-  function stop(text) {
+  // Says in the page why the show cannot run here, in place of the screen.
+  function say(text) {
     message.textContent = text;
     message.hidden = false;
-    tube.hidden = true;
+    room.hidden = true;
+  }
+  // The same, and runs nothing more: the error thrown is this one, told.
+  var told = false;
+  function stop(text) {
+    say(text);
+    told = true;
     throw new Error(text);
   }
+
+  // What went wrong once the page runs, said where a visitor sees it and with
+  // what the site must allow: a policy that refuses the WebAssembly (seen as
+  // its violation report, before the compile fails), a WebAssembly that does
+  // not come or does not compile, a script error.
+  var refusedwasm = false;
+  document.addEventListener('securitypolicyviolation', function(event) {
+    if (event.blockedURI === 'wasm-eval' || /wasm/.test(event.sample || '')) refusedwasm = true;
+  });
+  function fail(text) {
+    if (told) return;
+    told = true;
+    say(text);
+  }
+  Module['onAbort'] = function(what) {
+    var reason = String(what);
+    if (refusedwasm || /wasm-unsafe-eval|Content.Security.Policy|CSP/i.test(reason))
+      fail('The show cannot run here: the site\'s Content-Security-Policy refuses its WebAssembly. The site must ' +
+           'allow it with \'wasm-unsafe-eval\' in script-src (script-src \'self\' \'wasm-unsafe-eval\').');
+    else
+      fail('The show cannot run here: its WebAssembly (' + wasmname + ') did not load or compile (' + reason +
+           '). The site must serve the page\'s files whole and unchanged, the .wasm as application/wasm.');
+  };
+  // Only the page's own script's errors: not an extension's, nor another
+  // script's that a site put beside it.
+  var ownsource = (script && script.src) || location.href;
+  addEventListener('error', function(event) {
+    if (event.filename !== ownsource) return;
+    fail('The show stopped on a script error: ' + event.message + (event.filename ? ' (' + event.filename + ':' +
+         event.lineno + ')' : '') + '. The site must serve the page\'s files whole and unchanged.');
+  });
+  Module['locateFile'] = function(path, prefix) {
+    return /\.wasm$/.test(path) ? prefix + wasmname : prefix + path;
+  };
 
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function')
     stop('This page shows a program that needs a browser with WebAssembly.');
@@ -50,17 +97,28 @@ var afzPage = (function() {
   // Problems, numbered as browserpage.h's Problem.
   var missing = 1, refusal = 2, failed = 3, cut = 4, abandoned = 5;
   var name = wasm ? 'af-zirud.000' : new URLSearchParams(location.search).get('picture') || 'af-zirud.000';
-  var chunks = [], offset = 0, received = 0, lastarrival = performance.now();
+  var chunks = [], offset = 0, received = 0;
   var answered = false, nofile = false, ended = false, reader = null;
   var picture = {problem: 0, note: ''};
+  // Progress is a kilobyte: a picture that brings less than that in
+  // waitafterms (two thirds of a kilobyte a second; the sample's 138 KiB
+  // would take over three minutes) stalls as surely as one that brings
+  // nothing. progressat is when the last kilobyte was complete, and
+  // progressed how much had come by then.
+  var progressbytes = 1024, progressat = performance.now(), progressed = 0;
 
   function arrive(bytes) {
     var room = limit - received;
-    if (bytes.length > room) bytes = bytes.subarray(0, room);
-    chunks.push(bytes);
+    var over = bytes.length > room;
+    if (over) bytes = bytes.subarray(0, room);
+    if (bytes.length > 0) chunks.push(bytes);
     received += bytes.length;
-    lastarrival = performance.now();
-    if (received === limit) finish(cut, name + ': larger than ' + (limit >> 20) + ' MiB, read up to there only');
+    if (received - progressed >= progressbytes) {
+      progressat = performance.now();
+      progressed = received;
+    }
+    // Exactly 4 MiB is a whole picture; a byte beyond is one cut there.
+    if (over) finish(cut, name + ': larger than ' + (limit >> 20) + ' MiB, read up to there only');
   }
 
   function finish(problem, note) {
@@ -91,10 +149,16 @@ var afzPage = (function() {
     return count;
   };
   picture.abandon = function() {
-    var kb = Math.round(received / 1024);
-    finish(abandoned, name + ': ' + (answered ? 'nothing more came after ' + kb + ' KiB' : 'the site did not answer') +
-           '; a key ended the wait');
+    finish(abandoned, name + ': ' + (answered ? trickle() : 'the site did not answer') + '; a key ended the wait');
   };
+  function kib(bytes) {
+    return Math.round(bytes / 1024) + ' KiB';
+  }
+  // What came of the picture before and since it stalled.
+  function trickle() {
+    var since = received - progressed;
+    return (since === 0 ? 'nothing more came after ' : 'only ' + since + ' bytes more came after ') + kib(progressed);
+  }
 
   // Only a path on this site: no scheme, no host of its own.
   function refused(path) {
@@ -119,7 +183,9 @@ var afzPage = (function() {
     if (refused(name)) return finish(refusal, 'Picture "' + name + '" refused: only a path on this site is read');
     // mode same-origin: a name on this site that redirects to another is
     // refused by the browser, before anything of the other site is read.
-    fetch(name, {credentials: 'same-origin', mode: 'same-origin'})
+    // cache no-cache: a kept copy is asked after each time (revalidated), so
+    // that a picture replaced on the site shows at the next visit.
+    fetch(name, {credentials: 'same-origin', mode: 'same-origin', cache: 'no-cache'})
         .then(function(response) {
           if (ended) return;
           if (!response.ok) {
@@ -128,7 +194,7 @@ var afzPage = (function() {
             return finish(kind, name + ': HTTP ' + response.status + (response.statusText ? ' ' + response.statusText : ''));
           }
           answered = true;
-          lastarrival = performance.now();
+          progressat = performance.now();
           if (!response.body) return finish(0, '');
           reader = response.body.getReader();
           return pump();
@@ -141,20 +207,22 @@ var afzPage = (function() {
   // A picture that stalls is said to stall, in the page, with what ends the
   // wait: a key from the moment the line is up (waitsaidat, which the program
   // asks for), not before, as a key while DOS reads a file is the program's.
-  var waitafterms = 2000, waitsaidat = -1;
+  // Looked at four times a second, the line is up within two seconds.
+  var waitafterms = 1500, watchms = 250, waitsaidat = -1;
   picture.waitsaid = function() {
     return waitsaidat;
   };
   function showwait() {
-    var stalledms = performance.now() - lastarrival;
+    var stalledms = performance.now() - progressat;
     var waiting = !ended && stalledms >= waitafterms;
     if (waiting && waitsaidat < 0) waitsaidat = performance.now();
     if (!waiting) waitsaidat = -1;
     status.hidden = !waiting;
     if (!waiting) return;
     var seconds = Math.floor(stalledms / 1000);
-    status.textContent = (answered ? 'Waiting for the rest of the picture: ' + Math.round(received / 1024) +
-                          ' KiB came, then nothing for ' + seconds + ' s.' :
+    status.textContent = (answered ? 'Waiting for the rest of the picture: ' + kib(progressed) + ' came, then ' +
+                          (received === progressed ? 'nothing' : 'only ' + (received - progressed) + ' bytes') +
+                          ' in ' + seconds + ' s.' :
                           'Waiting for the picture "' + name + '": no answer for ' + seconds + ' s.') +
         ' A key or a tap goes on without it.';
   }
@@ -168,34 +236,61 @@ var afzPage = (function() {
     var watch = setInterval(function() {
       showwait();
       if (ended) clearInterval(watch);
-    }, 500);
+    }, watchms);
   }
 
-  // The largest whole number of device pixels a screen pixel that fits; a
-  // window smaller than the screen (a phone) gets it shrunk to fit.
+  // The screen's size in the room page.css gives it: on a screen that holds
+  // 640x480 CSS pixels, the largest whole number of device pixels a screen
+  // pixel that fits; on a smaller one (a phone), that whole number where it
+  // fills at least 95% of the room, else the room exactly. page.css sets
+  // the same where CSS can tell, so that the box does not move now.
+  var fillsenough = 0.95;
   function fit() {
     var ratio = window.devicePixelRatio || 1;
-    var room = Math.min(innerWidth * ratio / screen.width, innerHeight * ratio / screen.height);
-    var scale = room >= 1 ? Math.floor(room) : room;
-    tube.style.width = screen.width * scale / ratio + 'px';
-    tube.style.height = screen.height * scale / ratio + 'px';
+    var width = room.clientWidth, height = room.clientHeight;
+    var cssroom = Math.min(width / screen.width, height / screen.height);
+    var whole = Math.floor(cssroom * ratio);
+    var scale = cssroom >= 1 || (whole >= 1 && whole / ratio >= fillsenough * cssroom) ? whole / ratio : cssroom;
+    tube.style.width = screen.width * scale + 'px';
+    tube.style.height = screen.height * scale + 'px';
   }
   addEventListener('resize', fit);
   fit();
+
+  // Under reduced motion the show waits for a gesture, the page's own (not a
+  // keystroke for the show): a key, a click or a tap anywhere, or the button.
+  var waiting = window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+  function begin() {
+    if (!waiting) return;
+    waiting = false;
+    main.classList.add('started');
+    removeRunDependency('afz-start');
+  }
+  if (waiting) {
+    Module['preRun'] = [function() {
+      if (waiting) addRunDependency('afz-start');
+    }];
+    start.addEventListener('click', function(event) {
+      event.stopPropagation();
+      begin();
+    });
+  } else {
+    main.classList.add('started');
+  }
 
   // Contexts that skip the compositor's extra copy (desynchronized) and keep
   // their pixels in memory rather than on the GPU (willReadFrequently): the
   // show redraws a few rows at a time, and in bench/web.sh the first halves
   // the browser's work for each, the two together take a tenth more off.
-  var options = {alpha: false, desynchronized: true, willReadFrequently: true};
+  // Quoted, so that the Closure compiler keeps the names it does not know.
+  var options = {'alpha': false, 'desynchronized': true, 'willReadFrequently': true};
   var context = screen.getContext('2d', options), bandcontext = band.getContext('2d', options);
   // The rows 457-469 that the dedication redraws ten times a second
   // (show/dedication.cpp's band) live on a canvas of their own laid over the
   // screen: for each step the browser then uploads and composites a layer of
   // 640x13 instead of the whole 640x480 screen.
+  // page.css lays the band over them.
   var bandtop = 457, bandbottom = bandtop + band.height;
-  band.style.top = 100 * bandtop / screen.height + '%';
-  band.style.height = 100 * band.height / screen.height + '%';
 
   // Rows y0 to y1 (exclusive) of the box from x, w wide, onto `target`, whose
   // row 0 is the screen's row `top`.
@@ -222,17 +317,44 @@ var afzPage = (function() {
     }
   }
 
+  // The browser's own keys, left to the browser and not the show's: reload,
+  // find, zoom, the address bar, back and forward, tabs, the developer tools,
+  // and every key with Meta (Cmd).
+  var ctrlcodes = ['KeyR', 'KeyF', 'KeyG', 'KeyL', 'KeyT', 'KeyW', 'KeyN', 'Equal', 'Minus', 'Digit0', 'NumpadAdd',
+                   'NumpadSubtract', 'Numpad0', 'PageUp', 'PageDown', 'Tab'];
+  var devtoolcodes = ['KeyI', 'KeyJ', 'KeyC'];
+  function browserkey(event) {
+    var code = event.code;
+    if (event.metaKey || code === 'F5' || code === 'F6' || code === 'F12' || code === 'BrowserBack' ||
+        code === 'BrowserForward' || code === 'BrowserRefresh')
+      return true;
+    if (event.altKey && !event.ctrlKey && (code === 'ArrowLeft' || code === 'ArrowRight' || code === 'Home'))
+      return true;
+    if (event.ctrlKey && !event.altKey)
+      return ctrlcodes.indexOf(code) >= 0 || (event.shiftKey && devtoolcodes.indexOf(code) >= 0) ||
+          event.key === '+' || event.key === '-';
+    return false;
+  }
+
   // KeyboardEvent.code and the key's text, written where the program reads
   // them (32 bytes each).
   document.addEventListener('keydown', function(event) {
-    if (event.isComposing || !runtimeInitialized) return;
+    if (event.isComposing || browserkey(event)) return;
+    if (waiting) {
+      event.preventDefault();
+      return begin();
+    }
+    if (!runtimeInitialized) return;
     var buffer = _afz_keybuffer();
     if (!buffer) return;
     stringToUTF8(event.code, buffer, 32);
     stringToUTF8(Array.from(event.key).length === 1 ? event.key : '', buffer + 32, 32);
     if (_afz_key(event.shiftKey, event.ctrlKey, event.altKey)) event.preventDefault();
   });
-  tube.addEventListener('click', function() {
+  // A click or a tap on the screen or on the black around it.
+  document.addEventListener('click', function(event) {
+    if (waiting) return begin();
+    if (event.target instanceof Element && event.target.closest('a, button, #message')) return;
     if (runtimeInitialized && _afz_keybuffer()) _afz_click();
   });
   tube.addEventListener('dblclick', togglefullscreen);
@@ -243,8 +365,10 @@ var afzPage = (function() {
     togglefullscreen: togglefullscreen,
     settext: function(text) {
       words.textContent = text;
-      // The show is over: what a test or a screen reader may look for.
+      // The show is over: what a test or a screen reader may look for; the
+      // line that says how to end it goes.
       tube.setAttribute('data-ended', '');
+      main.classList.add('ended');
     },
     setlabel: function(text) {
       screen.setAttribute('aria-label', text);

@@ -13,7 +13,8 @@ const {ws: WebSocket} = require('playwright-core/lib/utilsBundle');
 const executable = '/usr/lib/firefox-esr/firefox-esr';
 
 // Resolves to {page, stop}: page has goto(url), evaluate(fn, arg) (as a
-// playwright page's), press(key) and a log of what the page said.
+// playwright page's), viewport(size, ratio), press(key) and a log of what
+// the page said.
 async function startfirefox(preload) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'afz-firefox-'));
   // A profile that asks nothing and reports nothing.
@@ -83,6 +84,8 @@ async function startfirefox(preload) {
         if (result.type !== 'success') throw new Error(`in the page: ${result.exceptionDetails.text}`);
         return JSON.parse(result.result.value);
       },
+      // The viewport in CSS pixels and device pixels to one; null: the window's.
+      viewport: (size, ratio) => send('browsingContext.setViewport', {context, viewport: size, devicePixelRatio: ratio}),
       // A WebDriver key: '\uE007' is Enter.
       press: (key) => send('input.performActions', {
         context, actions: [{type: 'key', id: 'keyboard', actions: [{type: 'keyDown', value: key}, {type: 'keyUp', value: key}]}],

@@ -34,6 +34,27 @@ async function shows(page, url, reference, what) {
   check(`firefox-esr: ${what} ends on the credits at a key`, said === credits, JSON.stringify(said), page);
 }
 
+// What firefox-esr sees of the page as a visitor meets it: on a phone the
+// screen spans the narrow side, the line under it says how to go on, and the
+// one-file page's own policy lets it fetch nothing.
+async function visitor(page, folder, single, elsewhere) {
+  await page.viewport({width: 390, height: 844}, 3);
+  await page.goto(folder);
+  const seen = await page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    const line = document.getElementById('hint');
+    return {width: r.width, height: r.height, hint: line.getBoundingClientRect().height > 0 ? line.textContent : '',
+            heading: document.querySelector('main h1') !== null};
+  });
+  check('firefox-esr: on a 390x844 phone the screen spans its width, and the line under it says how to go on',
+        seen.width >= 0.95 * 390 && Math.abs(seen.width * 3 - seen.height * 4) < 1 && seen.hint.includes('A key or a tap ends the show.') &&
+        seen.heading, JSON.stringify(seen), page);
+  await page.viewport(null, null);
+  await page.goto(single);
+  const fetched = await page.evaluate((url) => fetch(url).then(() => true, () => false), elsewhere);
+  check('firefox-esr: the one-file page\'s own policy lets it fetch nothing', fetched === false, '', page);
+}
+
 (async () => {
   const site = fs.mkdtempSync(path.join(os.tmpdir(), 'afz-firefox-site-'));
   fs.cpSync(pagedir, path.join(site, 'page'), {recursive: true});
@@ -44,6 +65,7 @@ async function shows(page, url, reference, what) {
     firefox = await startfirefox(screenreader);
     await shows(firefox.page, `${server.url}/page/`, `${server.url}/expected.png`, 'the folder page');
     await shows(firefox.page, `file://${path.resolve(single)}`, pngaddress(expected), 'the one-file page opened from disk');
+    await visitor(firefox.page, `${server.url}/page/`, `file://${path.resolve(single)}`, `${server.url}/expected.png`);
   } catch (error) {
     check('firefox-esr: the test ran to its end', false, error.stack);
   } finally {

@@ -1,5 +1,6 @@
-// The page end to end in headless Chromium, served from a subfolder on
-// 127.0.0.1 under a strict Content-Security-Policy:
+// The page end to end in headless Chromium, as the picture tool writes it
+// around the sample of PAGEDIR (what ./web.sh built), served from a
+// subfolder on 127.0.0.1 under a strict Content-Security-Policy:
 //   node page.test.js PAGEDIR AF-ZIRUD-PICTURE TEXTSCREEN.png
 // The screen (the canvas and the band's layer over it) is read back and
 // compared with what `af-zirud-picture render` makes of the same picture, and
@@ -44,12 +45,15 @@ function makesite() {
   const show = path.join(site, 'show'), expected = path.join(site, 'expected');
   fs.mkdirSync(show);
   fs.mkdirSync(expected);
-  for (const f of fs.readdirSync(pagedir)) fs.copyFileSync(path.join(pagedir, f), path.join(show, f));
+  // The page as the picture tool writes it for a site, around the sample.
+  execFileSync(tool, ['page', path.join(pagedir, 'af-zirud.000'), show]);
   fs.writeFileSync(path.join(show, 'other.000'), stripes((y) => (y >> 5) & 15));
   // More than the page reads (4 MiB): zero-length runs, which paint nothing.
   fs.writeFileSync(path.join(show, 'huge.000'), Buffer.concat([Buffer.alloc(128), Buffer.alloc(5 << 20, Buffer.from([0xC0, 0]))]));
   // A header and no picture after it: the screen stays black.
   fs.writeFileSync(path.join(show, 'black.000'), Buffer.alloc(128));
+  // Exactly what the page reads: whole, nothing said of it.
+  fs.writeFileSync(path.join(show, 'exact.000'), Buffer.concat([Buffer.alloc(128), Buffer.alloc((4 << 20) - 128, Buffer.from([0xC0, 0]))]));
   for (const [picture, png] of [['af-zirud.000', 'sample.png'], ['other.000', 'other.png'], ['black.000', 'black.png']])
     execFileSync(tool, ['render', path.join(show, picture), path.join(expected, png)]);
   fs.copyFileSync(textscreen, path.join(expected, 'textscreen.png'));
@@ -199,6 +203,7 @@ async function cases(browser, base) {
     {name: `${show}other.000`, png: 'black.png', says: 'refused', line: denied},
     {name: `${show.replace(/^http:/, '')}other.000`, png: 'black.png', says: 'refused', line: denied},
     {name: 'huge.000', png: 'black.png', says: 'huge.000: larger than 4 MiB, read up to there only', line: ''},
+    {name: 'exact.000', png: 'black.png', says: '', line: ''},
   ];
   for (const c of named) {
     const run = await open(browser, `${show}?picture=${encodeURIComponent(c.name)}`);
@@ -288,6 +293,11 @@ async function stallcases(browser, base) {
              '/stall/show/other.000: nothing more came after 5 KiB; a key ended the wait'],
      // The first half of the file holds rows 0-236 (22 bytes a row after the header).
      painted: {png: 'other.png', skip: [{x0: 0, y0: 236, x1: 640, y1: 480}]}, end: (page) => page.keyboard.press('Space')},
+    // A byte a second is no better than nothing.
+    {name: '/drip/show/other.000', says: 'Waiting for the rest of the picture: 5 KiB came, then only',
+     lines: ['cannot read the picture file "af-zirud.000": Interrupted system call',
+             '/drip/show/other.000: only'],
+     painted: {png: 'other.png', skip: [{x0: 0, y0: 236, x1: 640, y1: 480}]}, end: (page) => page.keyboard.press('Enter')},
     {name: '/silent/show/other.000', says: 'Waiting for the picture "/silent/show/other.000": no answer for',
      lines: ['cannot open the picture file "af-zirud.000": Interrupted system call',
              '/silent/show/other.000: the site did not answer; a key ended the wait'],
@@ -303,10 +313,15 @@ async function stallcases(browser, base) {
       const s = document.getElementById('status');
       return s.hidden ? '' : s.textContent;
     });
+    // The picture stalled before what came was painted: the line is up at
+    // most two seconds after that.
+    const paintedat = Date.now();
     await page.waitForFunction(() => !document.getElementById('status').hidden, null, {timeout: 6000}).catch(() => {});
+    const saidafter = Date.now() - paintedat;
     const said = await status();
-    check(`${c.name}: the page says it waits, and what ends the wait`,
-          said.startsWith(c.says) && said.endsWith('A key or a tap goes on without it.'), JSON.stringify(said), run);
+    check(`${c.name}: the page says it waits, and what ends the wait, within 2 s`,
+          said.startsWith(c.says) && said.endsWith('A key or a tap goes on without it.') && saidafter <= 2000,
+          `${JSON.stringify(said)} after ${saidafter} ms`, run);
     await c.end(page);
     const text = await waitfortext(page, 5);
     const [artwork, coding, ...after] = (await words(page)).split('\n').filter((line) => line !== '');
@@ -341,7 +356,7 @@ async function diskcases(browser, site) {
     const run = await open(browser, `file://${site}/show/index.html`);
     const said = await run.page.evaluate(() => {
       const m = document.getElementById('message');
-      return m.hidden || !document.getElementById('tube').hidden ? '' : m.textContent;
+      return m.hidden || !document.getElementById('room').hidden ? '' : m.textContent;
     });
     check('the folder page opened from disk says, in the page, what to do',
           said.includes('has to come from a web server') && said.includes('python3 -m http.server') &&

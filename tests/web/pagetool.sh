@@ -15,19 +15,104 @@ mkdir -p "$install/bin" "$install/share/af-zirud/page"
 cp "$built" "$(dirname "$built")/af-zirud-imageload.so" "$(dirname "$built")/af-zirud-artload.so" "$install/bin/"
 tool="$install/bin/af-zirud-picture"
 page="$install/share/af-zirud/page"
-printf '<head><link rel="stylesheet" href="page.css"></head><body><script src="af-zirud.js"></script></body>\n' >"$page/index.html"
+cat >"$page/index.html" <<'EOT'
+<head><meta charset="utf-8"><link rel="icon" href="favicon.svg" type="image/svg+xml">
+<meta name="twitter:card" content="summary_large_image"><link rel="stylesheet" href="page.css"></head>
+<body><script src="af-zirud.js"></script></body>
+EOT
 printf 'body{}\n' >"$page/page.css"
 printf 'var afz = 1;\n' >"$page/af-zirud.js"
 printf '\0asm\1\0\0\0' >"$page/af-zirud.wasm"
+printf '<svg xmlns="http://www.w3.org/2000/svg"/>\n' >"$page/favicon.svg"
+names=(index.html page.css af-zirud.js af-zirud.wasm favicon.svg af-zirud.000 preview.png)
 
 "$tool" page "$sample" "$work/folder" 2>"$work/err"
-samefiles() {
-  local f
-  for f in index.html page.css af-zirud.js af-zirud.wasm; do cmp -s "$page/$f" "$work/folder/$f" || return 1; done
+# The folder's name for a page file: the style, script and WebAssembly by
+# the hash that index.html links them by.
+named() {  # FOLDER FILE
+  case "$2" in
+    page.css) grep -o 'href="page\.[0-9a-f]\{16\}\.css"' "$1/index.html" | cut -d'"' -f2 ;;
+    af-zirud.js) grep -o 'src="af-zirud\.[0-9a-f]\{16\}\.js"' "$1/index.html" | cut -d'"' -f2 ;;
+    af-zirud.wasm) grep -o 'data-wasm="af-zirud\.[0-9a-f]\{16\}\.wasm"' "$1/index.html" | cut -d'"' -f2 ;;
+    *) echo "$2" ;;
+  esac
+}
+samefiles() {  # [FOLDER]
+  local f folder="$work/${1:-folder}" name
+  for f in page.css af-zirud.js af-zirud.wasm favicon.svg; do
+    name="$(named "$folder" "$f")"
+    [ -n "$name" ] && cmp -s "$page/$f" "$folder/$name" || return 1
+  done
 }
 check "page writes the folder: the page's files and the picture file as it is" \
   'samefiles && cmp -s "$sample" "$work/folder/af-zirud.000"'
-check "a second run over the folder replaces its files" '"$tool" page "$sample" "$work/folder"'
+"$built" render "$sample" "$work/sample-render.png"
+check "and the preview, the picture as render draws it" 'cmp -s "$work/sample-render.png" "$work/folder/preview.png"'
+check "index.html links the preview beside it" 'grep -q "<meta property=\"og:image\" content=\"preview.png\">" "$work/folder/index.html"'
+"$tool" page --url https://example.org/memorial/ "$sample" "$work/addressed" 2>"$work/err"
+check "page --url makes the preview's address absolute ($(head -c 160 "$work/err"))" \
+  'grep -q "<meta property=\"og:image\" content=\"https://example.org/memorial/preview.png\">" "$work/addressed/index.html" &&
+   grep -q "<meta property=\"og:url\" content=\"https://example.org/memorial/\">" "$work/addressed/index.html"'
+chmod 600 "$work/folder/af-zirud.000"
+check "a second run over the folder replaces its files, each keeping its mode" \
+  '"$tool" page "$sample" "$work/folder" && [ "$(stat -c %a "$work/folder/af-zirud.000")" = 600 ] &&
+   [ "$(stat -c %a "$work/folder/index.html")" = "$(umask -S >/dev/null; printf "%o" $((0666 & ~0$(umask))))" ]'
+check "a new folder's files get 0666 less the umask" \
+  '(umask 027 && "$tool" page "$sample" "$work/masked") && [ "$(stat -c %a "$work/masked/index.html")" = 640 ] &&
+   [ "$(stat -c %a "$work/masked/preview.png")" = 640 ]'
+
+# A link planted in the folder, under each of the page's names, is replaced
+# itself: the decoy it points at (in this scratch folder) stays untouched.
+mkdir -p "$work/planted"
+plantednames=(index.html "$(named "$work/folder" page.css)" "$(named "$work/folder" af-zirud.js)"
+              "$(named "$work/folder" af-zirud.wasm)" favicon.svg af-zirud.000 preview.png)
+for f in "${plantednames[@]}"; do
+  printf 'decoy %s\n' "$f" >"$work/decoy-$f"
+  ln -s "$work/decoy-$f" "$work/planted/$f"
+done
+"$tool" page "$sample" "$work/planted" 2>"$work/err"
+planted() {
+  local f
+  for f in "${plantednames[@]}"; do
+    [ "$(cat "$work/decoy-$f")" = "decoy $f" ] && [ -f "$work/planted/$f" ] && [ ! -L "$work/planted/$f" ] || return 1
+  done
+  samefiles planted && cmp -s "$sample" "$work/planted/af-zirud.000"
+}
+check "links planted in the folder are replaced, their targets untouched ($(head -c 160 "$work/err"))" planted
+# The folder itself may be a link the user made.
+mkdir -p "$work/realfolder"
+ln -s "$work/realfolder" "$work/linkedfolder"
+check "a folder named through the user's link is written where it points" \
+  '"$tool" page "$sample" "$work/linkedfolder" && [ -L "$work/linkedfolder" ] && samefiles realfolder'
+# The one file named on the command line: a link there is followed, as cp does.
+printf 'old\n' >"$work/single-target.html"
+ln -s "$work/single-target.html" "$work/single-link.html"
+check "page --single follows a link named on the command line" \
+  '"$tool" page --single "$sample" "$work/single-link.html" && [ -L "$work/single-link.html" ] && grep -q "<style>body{}" "$work/single-target.html"'
+
+# A write that fails part-way (here the file size limit, as a full disk would
+# stop it) leaves the earlier page whole and nothing new beside it.
+mkdir -p "$work/whole"
+"$tool" page "$sample" "$work/whole"
+cp -a "$work/whole" "$work/whole-before"
+# The new page's files before the one that fails differ from the earlier ones.
+cp "$page/af-zirud.wasm" "$work/small.wasm"
+head -c 300000 /dev/zero >>"$page/af-zirud.wasm"
+printf 'body{color:red}\n' >"$page/page.css"
+(trap '' XFSZ; ulimit -f 200; exec "$tool" page "$sample" "$work/whole") >"$work/out" 2>"$work/err"
+status=$?
+cp "$work/small.wasm" "$page/af-zirud.wasm"
+printf 'body{}\n' >"$page/page.css"
+check "a write that fails part-way: status 2, one line naming the file ($(head -c 160 "$work/err"))" \
+  '[ "$status" = 2 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q "af-zirud\.[0-9a-f]\{16\}\.wasm: File too large" "$work/err"'
+check "and the earlier page is whole, with no new file beside it" \
+  'diff -r "$work/whole-before" "$work/whole" >/dev/null'
+
+# The page reads 4 MiB of a picture: exactly that is taken, a byte more is not.
+head -c 128 "$sample" >"$work/limit.000"
+head -c $((4194304 - 128)) /dev/zero >>"$work/limit.000"
+check "a picture of exactly 4,194,304 bytes goes into a page" '"$tool" page --single "$work/limit.000" "$work/limit.html"'
+printf '\0' >>"$work/limit.000"
 
 # An image is made into the picture as make makes it, with make's options.
 "$built" render "$sample" "$work/sample.png"
@@ -54,6 +139,11 @@ failure() {  # NAME EXPECTED-TEXT COMMAND...
 failure "a missing picture" "page: $work/none.000: No such file or directory" "$tool" page "$work/none.000" "$work/x1"
 failure "a folder in the way of the output is a file" "not a folder" "$tool" page "$sample" "$work/one.html"
 failure "an output folder whose parent is missing" "No such file or directory" "$tool" page "$sample" "$work/no/such"
+failure "a picture a byte over 4 MiB" "larger than the 4 MiB a page reads" "$tool" page --single "$work/limit.000" "$work/x5.html"
+: >"$work/empty.000"
+head -c 128 "$sample" >"$work/header.000"
+failure "an empty picture" "the picture is empty: its page would be black" "$tool" page "$work/empty.000" "$work/x6"
+failure "a picture that is only its header" "only a header: its page would be black" "$tool" page --single "$work/header.000" "$work/x7.html"
 failure "--row on a photo" "for text-mode art" "$tool" page --row 3 "$work/sample.png" "$work/x2"
 # Standard output that fails: told once, as standard output (a full device of
 # the scratch folder's own, made as root as CI runs).
@@ -62,7 +152,11 @@ mknod "$work/full" c 1 7
 status=$?
 check "page --single to a standard output that fails: status 2, one line ($(head -c 160 "$work/err"))" \
   '[ "$status" = 2 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q "page: standard output: No space left on device" "$work/err"'
-check "and nothing was written for them" '[ ! -e "$work/x1" ] && [ ! -e "$work/x2" ] && [ ! -e "$work/no" ]'
+nonewritten() {
+  local f
+  for f in x1 x2 no x5.html x6 x7.html; do [ ! -e "$work/$f" ] || return 1; done
+}
+check "and nothing was written for them" nonewritten
 mv "$page" "$work/moved"
 failure "without the page's files" "page's files are not installed" "$tool" page "$sample" "$work/x3"
 mv "$work/moved" "$page"

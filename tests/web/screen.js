@@ -78,9 +78,11 @@ function waitfortext(page, seconds) {
 
 const words = (page) => page.evaluate(() => document.getElementById('words').textContent);
 
-// A page of its own, logging what the browser says and every request it makes.
-async function open(browser, url, before) {
-  const page = await browser.newPage({viewport: {width: 1280, height: 1024}});
+// A page of its own, logging what the browser says and every request it
+// makes; `options` are playwright's for a new page (a phone's viewport, its
+// touch screen, reduced motion).
+async function open(browser, url, before, options) {
+  const page = await browser.newPage({viewport: {width: 1280, height: 1024}, ...options});
   const run = {page, log: [], requests: [], responses: [], errors: 0};
   page.on('console', (m) => run.log.push(`console.${m.type()}: ${m.text()}`));
   page.on('pageerror', (e) => {
@@ -95,7 +97,7 @@ async function open(browser, url, before) {
     console.error(`policy violation: ${e.violatedDirective} ${e.blockedURI}`);
     throw new Error('policy violation');
   }));
-  await page.goto(url);
+  if (url) await page.goto(url);
   return run;
 }
 

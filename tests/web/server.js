@@ -7,6 +7,9 @@
 //   /stall/PATH     the first half of PATH, then nothing, the connection held open
 //   /silent/PATH    no answer at all, the connection held open
 //   /slow/PATH      PATH in sixteen parts, a tenth of a second apart
+//   /drip/PATH      the first half of PATH, then a byte a second
+//   /nowasm/PATH    PATH under a policy that does not allow WebAssembly
+//   /nopolicy/PATH  PATH under no policy (bench/floor.html's inline script)
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -21,6 +24,7 @@ const types = {
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.svg': 'image/svg+xml',
 };
 const held = new Set();
 
@@ -28,7 +32,7 @@ const server = http.createServer((request, response) => {
   const headers = {'Content-Security-Policy': policy, 'Cache-Control': 'no-store', 'Access-Control-Allow-Origin': '*'};
   const url = new URL(request.url, 'http://127.0.0.1');
   let pathname = decodeURIComponent(url.pathname);
-  const hostile = /^\/(redirect|stall|silent|slow)(\/.*)$/.exec(pathname);
+  const hostile = /^\/(redirect|stall|silent|slow|drip|nowasm|nopolicy)(\/.*)$/.exec(pathname);
   if (hostile && hostile[1] === 'redirect') {
     response.writeHead(302, {...headers, Location: `${elsewhere}${hostile[2]}`});
     response.end();
@@ -38,6 +42,8 @@ const server = http.createServer((request, response) => {
     held.add(response);
     return;
   }
+  if (hostile && hostile[1] === 'nowasm') headers['Content-Security-Policy'] = "default-src 'self'";
+  if (hostile && hostile[1] === 'nopolicy') delete headers['Content-Security-Policy'];
   if (hostile) pathname = hostile[2];
   let file = path.join(root, pathname);
   if (file !== root && !file.startsWith(root + path.sep)) file = root;  // no way out of the folder
@@ -62,7 +68,18 @@ const server = http.createServer((request, response) => {
       next();
       return;
     }
-    if (hostile) {
+    if (hostile && hostile[1] === 'drip') {
+      held.add(response);
+      const bytes = fs.readFileSync(file);
+      let at = Math.floor(bytes.length / 2);
+      response.write(bytes.subarray(0, at));
+      const drip = setInterval(() => {
+        if (response.destroyed || at >= bytes.length) return clearInterval(drip);
+        response.write(bytes.subarray(at, ++at));
+      }, 1000);
+      return;
+    }
+    if (hostile && hostile[1] !== 'nowasm' && hostile[1] !== 'nopolicy') {
       held.add(response);
       fs.createReadStream(file, {end: Math.floor(stat.size / 2) - 1}).on('data', (d) => response.write(d));
       return;

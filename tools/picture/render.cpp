@@ -7,6 +7,14 @@
 #include "tools/picture/painting.h"
 
 namespace tools {
+namespace {
+// What the picture stage left on the screen.
+std::vector<std::uint8_t> screenof(Painting& painting) {
+  const std::uint8_t* screen = painting.machine.vga.scanout();
+  // scanout refreshes only changed rows; a fresh mode set marked them all.
+  return std::vector<std::uint8_t>(screen, screen + platform::vga::width * platform::vga::height);
+}
+}  // namespace
 
 std::optional<std::vector<std::uint8_t>> renderpicture(const std::string& path, std::string& why) {
   std::uint64_t bytes = 0;
@@ -27,9 +35,16 @@ std::optional<std::vector<std::uint8_t>> renderpicture(const std::string& path, 
     why = nothingin(path.c_str());
     return std::nullopt;
   }
-  const std::uint8_t* screen = painting.machine.vga.scanout();
-  // scanout refreshes only changed rows; a fresh mode set marked them all.
-  return std::vector<std::uint8_t>(screen, screen + platform::vga::width * platform::vga::height);
+  return screenof(painting);
+}
+
+std::optional<std::vector<std::uint8_t>> renderpicture(std::vector<std::uint8_t> bytes, std::string& why) {
+  Painting painting(platform::hostfiles::memorysource(std::move(bytes)));
+  if (const int error = painting.run(); error != 0) {
+    why = std::strerror(error);
+    return std::nullopt;
+  }
+  return screenof(painting);
 }
 
 }  // namespace tools

@@ -13,5 +13,7 @@ namespace tools {
 // cannot be opened or read, or holds nothing (an empty file, a named pipe
 // that nothing was written to: a black screen that nobody drew).
 std::optional<std::vector<std::uint8_t>> renderpicture(const std::string& path, std::string& why);
+// The same for a picture file's bytes held in memory.
+std::optional<std::vector<std::uint8_t>> renderpicture(std::vector<std::uint8_t> bytes, std::string& why);
 
 }  // namespace tools

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Lighthouse on the page as the picture tool writes it around the sample, on
+# both presets, as Markdown table rows:   bench/lighthouse.sh
+# Large (its npm packages and a few minutes of Chromium), so not in ./test.sh.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+. "$here/scripts/packages.sh"
+ensure_packages chromium
+"$here/web.sh" "$here/build-web/page" >/dev/null
+tool="${AFZ_PICTURE_TOOL:-$here/build/tools/af-zirud-picture}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+"$tool" page "$here/build-web/page/af-zirud.000" "$work/page"
+out="$(cd "$here" && node bench/lighthouse.mjs "$work/page")"
+value() { awk -v k="$1" '$1 == k { $1 = ""; sub(/^ /, ""); print }' <<<"$out"; }
+for preset in mobile desktop; do
+  echo "| Lighthouse 12.2.3, $preset | $(value ${preset}_scores) |"
+  echo "| ... metrics | $(value ${preset}_metrics) |"
+  echo "| ... below 100 | $(value ${preset}_shortfalls) |"
+done
