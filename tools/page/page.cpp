@@ -185,13 +185,15 @@ bool previewpng(const std::vector<std::uint8_t>& picture, std::string& png, std:
     why = std::string("the picture's preview: ") + std::strerror(errno);
     return false;
   }
-  const bool written = writepalettepng(out, screen->data(), platform::vga::width, platform::vga::height, why);
+  std::string reason;
+  const bool written = writepalettepng(out, screen->data(), platform::vga::width, platform::vga::height, reason);
   const bool closed = std::fclose(out) == 0;
+  const int error = errno;
   if (written && closed) png.assign(data, size);
   std::free(data);
-  if (written && !closed) why = std::strerror(errno);
-  if (!why.empty()) why = "the picture's preview: " + why;
-  return written && closed;
+  if (!written) return io::failwith(why, "the picture's preview: " + reason);
+  if (!closed) return io::failwith(why, std::string("the picture's preview: ") + std::strerror(error));
+  return true;
 }
 
 // A Content-Security-Policy source for an inline element's text.
