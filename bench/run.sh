@@ -83,6 +83,7 @@ Measured $(date -u +%Y-%m-%d) on $(nproc) x $(grep -m1 'model name' /proc/cpuinf
 | The machine model's own memory | $(( $(value model_bytes) / 1024 )) KiB |
 EOT
 "$here/bench/textmode.sh" "$build"
+"$here/bench/convert.sh" "$build"
 "$here/bench/render.sh" "$build"
 "$here/bench/ansi.sh" "$build"
 "$here/bench/record.sh" "$build/tools/af-zirud-picture" "$here/samples/af-zirud.000"

@@ -74,23 +74,48 @@ TEST(Sauce, SplitsTheArtFromWhatFollowsIt) {
   EXPECT_EQ(tools::sauce::split(file.data(), file.size()).artlength, art.size());
 }
 
-TEST(Sauce, ReadsWidthFlagsAndFont) {
+TEST(Sauce, ARecordOfAnotherVersionIsARecord) {
+  const Bytes art = text("\x1b[31mart\r\n");
   SauceFields f;
-  f.tinfo1 = 132, f.flags = 0x05, f.fontname = "Amiga Topaz 1+";
-  const Bytes file = withsauce(text("x"), f);
-  const auto record = tools::sauce::split(file.data(), file.size()).record;
-  ASSERT_TRUE(record);
-  EXPECT_EQ(tools::sauce::columns(*record), 132);
-  EXPECT_TRUE(tools::sauce::icecolours(*record));
-  EXPECT_EQ(tools::sauce::letterspacing(*record), 9);
-  EXPECT_EQ(record->fontname, "Amiga Topaz 1+");
-  tools::sauce::Record binary;
-  binary.datatype = tools::sauce::binarytext, binary.filetype = 80, binary.tinfo1 = 7;
-  EXPECT_EQ(tools::sauce::columns(binary), 160) << "binary text keeps half its width in FileType";
-  tools::sauce::Record rip = *record;
-  rip.filetype = 3;
-  EXPECT_EQ(tools::sauce::columns(rip), 0) << "RIPscrip's TInfo1 is in pixels";
-  EXPECT_FALSE(tools::sauce::icecolours(rip)) << "and its TFlags are not the ANSi flags";
+  f.version = "01", f.tinfo1 = 40;
+  const Bytes file = withsauce(art, f);
+  const tools::sauce::Split split = tools::sauce::split(file.data(), file.size());
+  ASSERT_TRUE(split.record);
+  EXPECT_EQ(split.artlength, art.size());
+  EXPECT_EQ(split.record->tinfo1, 40);
+}
+
+TEST(Sauce, HintsAreTakenAsTheAnsiloveProgramTakesThem) {
+  constexpr std::uint8_t character = tools::sauce::character, binarytext = tools::sauce::binarytext;
+  struct Case {
+    const char* what;
+    std::uint8_t datatype, filetype;
+    bool binaryfile;
+    int columns;
+    bool ice;
+    int spacing;
+    bool font;
+  } cases[] = {
+      {"ASCII", character, 0, false, 132, true, 9, true},
+      {"ANSi", character, 1, false, 132, true, 9, true},
+      {"ANSiMation", character, 2, false, 132, true, 9, true},
+      {"RIPscrip, whose TInfo1 is in pixels", character, 3, false, 0, false, 0, false},
+      {"PCBoard, whose TInfo1 ansilove does not read", character, 4, false, 0, false, 0, false},
+      {"Avatar, likewise", character, 5, false, 0, false, 0, false},
+      {"TundraDraw: the width alone", character, 8, false, 132, false, 0, false},
+      {"BinaryText on ANSI: TInfo1 and the font name, no flags", binarytext, 40, false, 132, false, 0, true},
+      {"BinaryText on binary text: twice the FileType and the flags", binarytext, 40, true, 80, true, 9, true},
+      {"an XBin record", 6, 0, false, 0, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    tools::sauce::Record r;
+    r.datatype = c.datatype, r.filetype = c.filetype, r.tinfo1 = 132, r.flags = 0x05, r.fontname = "IBM VGA50";
+    const tools::sauce::Hints h = tools::sauce::hintsof(r, c.binaryfile);
+    EXPECT_EQ(h.columns, c.columns) << c.what;
+    EXPECT_EQ(h.icecolours, c.ice) << c.what;
+    EXPECT_EQ(h.letterspacing, c.spacing) << c.what;
+    EXPECT_EQ(h.fontname, c.font ? "IBM VGA50" : "") << c.what;
+  }
 }
 
 TEST(AnsiArt, FormatComesFromTheExtensionInAnyCase) {
@@ -174,6 +199,31 @@ TEST(AnsiArt, TheRowWindowAndWhatItSays) {
             "the art has 100 text rows (0 to 99); --row 100 is past them");
 }
 
+TEST(AnsiArt, ACursorMoveStopsAtTheEdgeItRunsIntoHoweverLarge) {
+  // Each drawn as the same move by a count that reaches the edge; the
+  // character after it is drawn there, not lost left of the art.
+  struct Case {
+    const char* what;
+    std::string large, small;
+  } cases[] = {
+      {"right by 2^31", "A\x1b[2147483648CB", "A\x1b[79CB"},
+      {"right by 2^32 - 1", "A\x1b[4294967295CB", "A\x1b[79CB"},
+      {"left by 2^32 - 1", "AB\x1b[4294967295DC", "AB\x1b[2DC"},
+      {"up by 2^32 - 1", "A\r\n\x1b[4294967295AB", "A\r\n\x1b[1AB"},
+      {"up by 4000000000", "A\x1b[4000000000AB", "AB"},
+  };
+  for (const Case& c : cases) {
+    const auto large = render(text("\x1b[1;37m" + c.large)), small = render(text("\x1b[1;37m" + c.small));
+    EXPECT_EQ(large.indices, small.indices) << c.what;
+    EXPECT_TRUE(large.notes.empty()) << c.what << ": " << (large.notes.empty() ? "" : large.notes[0]);
+    std::set<int> drawn(large.indices.begin(), large.indices.end());
+    EXPECT_EQ(drawn, (std::set<int>{0, 15})) << c.what;
+  }
+  // The character after the move to the edge starts the next row.
+  const auto right = render(text("\x1b[1;37mA\x1b[2147483648C\xdb"));
+  EXPECT_EQ(at(right, 3, 16 + 8), 15);
+}
+
 TEST(AnsiArt, TallArtIsDrawnFromItsWindowAlone) {
   Bytes tundra = text("\x18TUNDRA24A\x01");
   for (std::uint8_t b : std::initializer_list<std::uint8_t>{0, 0, 0x4E, 0x20, 0, 0, 0, 0}) tundra.push_back(b);  // row 20000
@@ -194,7 +244,6 @@ TEST(AnsiArt, TallArtIsDrawnFromItsWindowAlone) {
   } cases[] = {
       {"cursor to row 60000", text("A\x1b[60000;1HB"), ansiart::Format::ansi, "60000 text rows"},
       {"cursor down 9999", text("A\x1b[9999BB"), ansiart::Format::ansi, "10000 text rows"},
-      {"cursor up 4000000000 wraps down", text("A\x1b[4000000000AB"), ansiart::Format::ansi, "294967297 text rows"},
       {"5000 line feeds", feeds, ansiart::Format::ansi, "5001 text rows"},
       {"a sequence reads on past a letter it lacks", text("A\x1b[40;1xHBC"), ansiart::Format::ansi, "40 text rows"},
       {"a TundraDraw jump", tundra, ansiart::Format::tundra, "20000 text rows"},

@@ -81,6 +81,20 @@ TEST(PictureMake, StandardColoursMapToThemselves) {
   EXPECT_EQ(tools::nearestcolour(20, 20, 30), 0);
 }
 
+TEST(PictureMake, AGreyStaysGrey) {
+  // The display's greys are black, dark grey, light grey and white; cyan
+  // (0,170,170) is as light as a grey of 150 and was once nearest to 125-130.
+  const std::set<int> greys{0, 8, 7, 15};
+  for (int v = 0; v < 256; ++v) {
+    const auto g = static_cast<std::uint8_t>(v);
+    EXPECT_TRUE(greys.contains(tools::nearestcolour(g, g, g))) << "grey " << v << " is " << tools::nearestcolour(g, g, g);
+  }
+  EXPECT_EQ(tools::nearestcolour(130, 130, 130), 7);
+  EXPECT_EQ(tools::nearestcolour(128, 131, 131), 7) << "a grey with a trace of cyan";
+  EXPECT_EQ(tools::nearestcolour(40, 160, 160), 3) << "a cyan is still cyan";
+  EXPECT_EQ(tools::nearestcolour(80, 160, 160), 3) << "and a dull one too";
+}
+
 tools::Image solid(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
   tools::Image image{w, h, {}};
   for (int i = 0; i < w * h; ++i) image.rgba.insert(image.rgba.end(), {r, g, b, a});
@@ -116,6 +130,20 @@ TEST(PictureMake, DitheringMixesColoursToKeepTheTone) {
   auto linear = [](double v) { v /= 255; return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
   for (std::uint8_t i : mixed) light += linear(platform::vga::palette[i].g);
   EXPECT_NEAR(light / static_cast<double>(mixed.size()), linear(0x80), 0.01);
+}
+
+TEST(PictureMake, AGreyRampIsDrawnInGreysAloneDitheredOrNot) {
+  tools::Image ramp{256, 4, {}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const auto g = static_cast<std::uint8_t>(x);
+      ramp.rgba.insert(ramp.rgba.end(), {g, g, g, 255});
+    }
+  for (const bool dither : {false, true}) {
+    const Bytes picture = tools::topicture(ramp, dither);
+    EXPECT_EQ(std::set<std::uint8_t>(picture.begin(), picture.end()), (std::set<std::uint8_t>{0, 8, 7, 15}))
+        << (dither ? "dithered" : "plain");
+  }
 }
 
 Bytes readall(const std::filesystem::path& path) {

@@ -12,6 +12,8 @@
 #include "platform/vga.h"
 #include "io/printable.h"
 #include "io/standardstreams.h"
+#include "tools/decimal.h"
+#include "tools/read/limits.h"
 #include "tools/read/ansiart.h"
 #include "tools/read/ansilove.h"
 #include "tools/picture/check.h"
@@ -68,7 +70,7 @@ struct MakeOptions {
   bool dither = false;
   std::optional<tools::ansiart::Format> format;
   const tools::ansiart::Font* font = nullptr;
-  int row = 0;
+  std::int64_t row = 0;
 };
 
 int writepicture(const std::string& output, const std::vector<std::uint8_t>& indices) {
@@ -141,12 +143,11 @@ bool makeoptions(std::vector<std::string>& args, MakeOptions& options, std::stri
       if (options.font == nullptr)
         return io::failwith(why, "libansilove has no font called " + value + " (--help lists them)");
     } else if (option == "--row") {
-      char* end = nullptr;
-      errno = 0;
-      const long row = std::strtol(value.c_str(), &end, 10);
-      options.row = static_cast<int>(row);
-      if (value.empty() || *end != '\0' || errno != 0 || row < 0 || row > 65535)
-        return io::failwith(why, "--row takes a text row from 0 to 65535, not " + value);
+      constexpr std::int64_t lastrow = tools::makelimits.mosttextrows - 1;
+      const std::optional<std::uint64_t> row = tools::wholenumber(value, lastrow);
+      options.row = static_cast<std::int64_t>(row.value_or(0));
+      if (!row)
+        return io::failwith(why, "--row takes a text row from 0 to " + std::to_string(lastrow) + ", not " + value);
     } else {
       return io::failwith(why, "unknown option " + option);
     }

@@ -41,7 +41,7 @@ Bytes withsauce(const Bytes& art, const SauceFields& f) {
     for (int i = 0; i < f.commentlines * 64; ++i) out.push_back(static_cast<std::uint8_t>(i % 64 == 0 ? '#' : 'C'));
   }
   Bytes record;
-  put(record, "SAUCE00");
+  put(record, "SAUCE" + f.version);
   std::string text = "Fixture";
   text.resize(35, ' ');
   put(record, text);
@@ -172,6 +172,59 @@ Bytes commentedbinary() {
   f.tinfo1 = 0, f.tinfo2 = 0;
   f.commentlines = 6;  // 389 bytes with "COMNT" and the 0x1A: a whole row of 160 cells and more
   return withsauce(cells(160, 5), f);
+}
+
+Bytes pcboard40() {
+  Bytes art;
+  constexpr char hex[] = "0123456789ABCDEF";
+  for (int i = 0; i < 100; ++i) put(art, std::string("@X0") + hex[1 + i % 15] + static_cast<char>('0' + i % 10));
+  SauceFields f;
+  f.filetype = 4, f.tinfo1 = 40;
+  return withsauce(art, f);
+}
+
+Bytes avatar40() {
+  SauceFields f;
+  f.filetype = 5, f.tinfo1 = 40;
+  return withsauce(coloured(100, [](int i) { return 1 + i % 15; },
+                            [](int i) { return static_cast<std::uint8_t>('0' + i % 10); }),
+                   f);
+}
+
+Bytes binarytextonansi() {
+  // The iCE art, 80 characters a row, in a record that asks for iCE colours,
+  // 9-dot cells and the 8x8 font, 160 columns by its FileType and 40 by TInfo1.
+  Bytes art = icecolours();
+  art.resize(art.size() - 128 - 1);
+  SauceFields f;
+  f.datatype = 5, f.filetype = 80, f.tinfo1 = 40, f.tinfo2 = 0;
+  f.flags = 0x05, f.fontname = "IBM VGA50";
+  return withsauce(art, f);
+}
+
+Bytes version01() {
+  Bytes file = width40();
+  file[file.size() - 128 + 5] = '0', file[file.size() - 128 + 6] = '1';
+  return file;
+}
+
+Bytes xbinnofont8() {
+  Bytes out;
+  put(out, "XBIN");
+  out.push_back(0x1A);
+  little16(out, 80);
+  little16(out, 40);
+  out.push_back(8);
+  out.push_back(0x00);  // no palette, no font, uncompressed
+  const Bytes body = cells(80, 40);
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+Bytes topaz1() {
+  SauceFields f;
+  f.fontname = "Amiga Topaz 1";
+  return withsauce(pairs(), f);
 }
 
 Bytes truncatedxbin() {
@@ -404,13 +457,41 @@ Bytes tallicedraw() {
 }
 }  // namespace
 
+Bytes version01icedraw() {
+  SauceFields f;
+  f.version = "01", f.datatype = 7, f.filetype = 0, f.tinfo1 = 0, f.tinfo2 = 0, f.fontname = "";
+  return withsauce(tallicedraw(), f);
+}
+
 std::vector<Fixture> all() {
-  return {{"pairs.ans", pairs()},          {"ice.ans", icecolours()},    {"width40.ans", width40()},
-          {"tall.ans", tall(), 40},        {"spacing9.ans", spacing9()}, {"vga50.ans", vga50(), 5},
-          {"wide.bin", widebinary()},      {"art.xb", xbin()},           {"comment.bin", commentedbinary(), 0, 160 * 5 * 2},
-          {"tall.txt", tall(), 70},        {"tall.bin", tallbinary(), 55, 80 * tallrows * 2},
-          {"tall.pcb", tallpcboard(), 40}, {"tall.tnd", talltundra(), 40},
-          {"tall.idf", tallicedraw(), 40}, {"wide.xb", widexbin().bytes, 600}};
+  const std::size_t pairslength = pairs().size();
+  return {{"pairs.ans", pairs()},
+          {"ice.ans", icecolours()},
+          {"width40.ans", width40()},
+          {"tall.ans", tall(), 40},
+          {"spacing9.ans", spacing9(), 0, 0, 16, 9},
+          {"vga50.ans", vga50(), 5, 0, 8},
+          {"wide.bin", widebinary()},
+          {"art.xb", xbin()},
+          {"comment.bin", commentedbinary(), 0, 160 * 5 * 2},
+          {"tall.txt", tall(), 70},
+          // The ansilove program takes binary text as 160 columns, whatever
+          // SAUCE's FileType says: it gets the art alone and its width.
+          {"tall.bin", tallbinary(), 55, 80 * tallrows * 2, 16, 8, "-c 80"},
+          {"tall.pcb", tallpcboard(), 40},
+          {"tall.tnd", talltundra(), 40},
+          {"tall.idf", tallicedraw(), 40},
+          {"wide.xb", widexbin().bytes, 600},
+          {"width40.pcb", pcboard40()},
+          {"width40-avatar.ans", avatar40()},
+          {"binarytext.ans", binarytextonansi(), 0, 0, 8},
+          {"version01.ans", version01()},
+          {"version01.idf", version01icedraw(), 40},
+          {"nofont8.xb", xbinnofont8(), 5},
+          {"nofont8-top.xb", xbinnofont8()},
+          // ansilove maps this name to a font it does not have and draws IBM
+          // VGA: it gets the art alone and the font the name means.
+          {"topaz1.ans", topaz1(), 0, pairslength, 16, 8, "-f topaz500"}};
 }
 
 }  // namespace ansifixtures

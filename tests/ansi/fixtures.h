@@ -11,6 +11,7 @@ namespace ansifixtures {
 using Bytes = std::vector<std::uint8_t>;
 
 struct SauceFields {
+  std::string version = "00";                // "SAUCE" and these two characters
   std::uint8_t datatype = 1, filetype = 1;  // character, ANSI
   std::uint16_t tinfo1 = 80, tinfo2 = 25;
   std::uint8_t flags = 0;
@@ -29,6 +30,9 @@ struct Fixture {
   // The ansilove program draws a SAUCE comment block as art: it is given the
   // first `peerlength` bytes alone where that matters (0: the whole file).
   std::size_t peerlength = 0;
+  int cellheight = 16;      // ansilove's, for the comparison's offset
+  int bits = 8;             // dots a cell, as `ansilove -b` takes them
+  std::string peeroptions;  // more options for the ansilove program, where it is told what SAUCE says
 };
 
 // An 80x30 ANSI using every foreground on every background.
@@ -52,6 +56,21 @@ Bytes xbin();
 Bytes commentedbinary();
 // An XBin cut inside its header.
 Bytes truncatedxbin();
+// SAUCE read as the ansilove program reads it: TInfo1 as the width where it
+// takes it (ASCII, ANSi, ANSiMation, TundraDraw) and nowhere else; a
+// BinaryText record on ANSI art.
+Bytes pcboard40();
+Bytes avatar40();
+Bytes binarytextonansi();
+// A record of version 01, read as a record, on ANSI and on iCE Draw art
+// (which would otherwise take its palette and font from the record).
+Bytes version01();
+Bytes version01icedraw();
+// An XBin whose header gives 8-line cells but carries no font: drawn in the
+// PC's 16-line font in an image of 8 lines a row.
+Bytes xbinnofont8();
+// The SAUCE font name "Amiga Topaz 1": the Kickstart 1.x Topaz.
+Bytes topaz1();
 
 // Every fixture above but the truncated one, with the row each is shown from.
 std::vector<Fixture> all();

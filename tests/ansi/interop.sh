@@ -15,7 +15,7 @@ cd "$work"
 showerr="$work/stderr.txt"
 
 "$makefixtures" . >fixtures.txt || { echo "makefixtures failed"; exit 1; }
-while read -r name row peerlength; do
+while read -r name row peerlength cell bits peeroptions; do
   [ "$name" = truncated.xb ] && continue
   stem="${name%.*}-${name##*.}"
   peer="$name"
@@ -25,17 +25,9 @@ while read -r name row peerlength; do
     head -c "$peerlength" "$name" >"$peer"
   fi
   # 9-dot art is drawn 9 dots a cell by both; the screen leaves out the ninth.
-  bits=8
-  [ "$name" = spacing9.ans ] && bits=9
-  # The ansilove program takes binary text as 160 columns, whatever SAUCE's
-  # file type says: it gets the art alone and its width.
-  columns=()
-  [ "$name" = tall.bin ] && columns=(-c 80)
-  ansilove -q -S -b "$bits" "${columns[@]}" -o "$stem-ansilove.png" "$peer" >/dev/null 2>&1
+  # shellcheck disable=SC2086 # the options are words
+  ansilove -q -S -b "$bits" $peeroptions -o "$stem-ansilove.png" "$peer" >/dev/null 2>&1
   "$tool" make --row "$row" "$name" "$stem.000" 2>"$showerr" && "$tool" render "$stem.000" "$stem.png" 2>>"$showerr"
-  # ansilove's cell height: 8 for the 80x50 font, else 16.
-  cell=16
-  [ "$name" = vga50.ans ] && cell=8
   check "$name from row $row is ansilove's render, pixel for pixel" \
     '"$screencompare" "$stem.png" "$stem-ansilove.png" $((row * cell)) $bits >"$stem.diff" || { cat "$stem.diff"; false; }'
 done <fixtures.txt
@@ -48,6 +40,27 @@ check "wide art says it is cut" 'grep -q "^af-zirud-picture: wide.bin: 1280 pixe
 "$tool" make --row 100 tall.ans past.000 2>"$showerr"
 status=$?
 check "a row past the art is refused" '[ "$status" -eq 2 ] && [ ! -e past.000 ] && grep -q "^af-zirud-picture: tall.ans: .*--row 100 is past them" "$showerr"'
+
+# --row reaches the art's last row, however far down: 2,000,000 rows.
+printf 'A\033[2000000;1H\033[1;37m\333' >far.ans
+"$tool" make --row 1999999 far.ans far.000 2>"$showerr" && "$tool" render far.000 far.png
+check "--row 1999999 shows the last of 2,000,000 rows" \
+  'grep -qx "af-zirud-picture: far.ans: 2000000 text rows; rows 1999999 to 1999999 are shown" "$showerr" &&
+   "$screencompare" far.png "$(printf "\033[1;37m\333" >last.ans && ansilove -q -S -o last.png last.ans >/dev/null 2>&1; echo last.png)" 0 >/dev/null'
+
+# Every number option takes plain decimals, and only those: each is refused
+# in one line naming the option, nothing written.
+for case in "make --row 0x10" "make --row +3" "make --row 1e1" "make --row 2147483648" \
+  "record --seconds 0x10" "record --key 0x10" "record --seconds 1e1" "record --seconds inf"; do
+  read -r command option value <<<"$case"
+  inputs=(tall.ans number.000)
+  [ "$command" = record ] && inputs=(tall.000 number.gif)
+  rm -f number.*
+  "$tool" "$command" "$option" "$value" "${inputs[@]}" 2>"$showerr"
+  status=$?
+  check "$case is refused in one line (status $status)" \
+    '[ "$status" -eq 2 ] && [ ! -e "${inputs[1]}" ] && [ "$(wc -l <"$showerr")" -eq 1 ] && grep -q -- "$option" "$showerr"'
+done
 
 # The extension in any case, or --format where it says nothing.
 cp pairs.ans PAIRS.ANS && cp pairs.ans pairs.txt

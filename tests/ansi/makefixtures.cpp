@@ -1,5 +1,5 @@
 // Writes the text-mode art fixtures into a folder, one line a fixture on
-// standard output: NAME ROW PEERLENGTH. With --hostile, the hostile ones
+// standard output: NAME ROW PEERLENGTH CELLHEIGHT BITS PEEROPTIONS. With --hostile, the hostile ones
 // instead, each with NAME.expected beside it (the lines `make` must write on
 // standard error), one line a fixture: NAME MADE (1 or 0).
 #include <cstdio>
@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
   fixtures.push_back({"truncated.xb", ansifixtures::truncatedxbin(), 0});
   for (const auto& f : fixtures) {
     if (!write(std::string(argv[1]) + "/" + f.name, f.bytes)) return 1;
-    std::cout << f.name << " " << f.row << " " << f.peerlength << "\n";
+    std::cout << f.name << " " << f.row << " " << f.peerlength << " " << f.cellheight << " " << f.bits << " "
+              << f.peeroptions << "\n";
   }
   return std::cout.flush() ? 0 : 1;
 }

@@ -62,9 +62,11 @@ length=$(identify -format "%T+" endless.gif | sed 's/+$/\n/' | bc)
 check "the cut GIF lasts 3 s" '[ "$length" = 300 ]'
 waitfor "$writer" 5
 check "the FIFO's writer ended with the reader gone" '[ "$status" != running ]'
-run --seconds 2 /dev/zero zero.y4m
+# An endless device: the scratch folder's own zero node.
+mknod zero c 1 5
+run --seconds 2 zero zero.y4m
 header="YUV4MPEG2 W640 H480 F60000:1001 Ip A1:1 C444 XCOLORRANGE=LIMITED"
-check "/dev/zero is cut at --seconds: 120 frames" \
+check "an endless zero device is cut at --seconds: 120 frames" \
   '[ "$(stat -c %s zero.y4m)" -eq $(( ${#header} + 1 + 120 * (6 + 3 * 640 * 480) )) ]'
 
 # A FIFO whose writer falls silent after the header: the recording ends at

@@ -102,19 +102,19 @@ Settings settle(const Request& request, const std::optional<sauce::Record>& reco
                 std::vector<std::string>& notes) {
   Settings s;
   if (record) {
-    const int width = sauce::columns(*record);
-    if (width > widestcolumns)
-      notes.push_back("SAUCE gives a width of " + std::to_string(width) + " columns, more than libansilove's " +
+    const sauce::Hints hints = sauce::hintsof(*record, request.format == Format::binary);
+    if (hints.columns > widestcolumns)
+      notes.push_back("SAUCE gives a width of " + std::to_string(hints.columns) + " columns, more than libansilove's " +
                       std::to_string(widestcolumns) + "; 80 are used");
-    else if (width > 0)
-      s.columns = width;
-    s.icecolours = sauce::icecolours(*record);
-    if (sauce::letterspacing(*record) == 9 && !ownfont(request.format)) s.cellwidth = 9;
-    if (sauce::hasansiflags(*record) && !record->fontname.empty() && request.font == nullptr) {
-      if (const Font* f = fontofsauce(record->fontname))
+    else if (hints.columns > 0)
+      s.columns = hints.columns;
+    s.icecolours = hints.icecolours;
+    if (hints.letterspacing == 9 && !ownfont(request.format)) s.cellwidth = 9;
+    if (!hints.fontname.empty() && request.font == nullptr) {
+      if (const Font* f = fontofsauce(hints.fontname))
         s.font = f;
       else
-        notes.push_back("SAUCE names the font \"" + io::printable(record->fontname) + "\", which libansilove lacks; " +
+        notes.push_back("SAUCE names the font \"" + io::printable(hints.fontname) + "\", which libansilove lacks; " +
                         fonttable[0].saucename + " is used");
     }
   }
@@ -296,7 +296,12 @@ bool render(std::span<const std::uint8_t> file, const Request& request, Picture&
     return true;
   }
   std::vector<std::uint8_t> png;
-  return renderart(request, window, s, png, why) && toscreen(png, cellwidth, request.dither, picture.indices, why);
+  if (!renderart(request, window, s, png, why) || !toscreen(png, cellwidth, request.dither, picture.indices, why))
+    return false;
+  if (window.imagelines < screenheight)
+    std::fill(picture.indices.begin() + std::max<std::int64_t>(window.imagelines, 0) * screenwidth,
+              picture.indices.end(), 0);
+  return true;
 }
 
 bool readfile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why) {

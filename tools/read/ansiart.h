@@ -42,7 +42,7 @@ using Library = bool (*)(Format format, std::span<const std::uint8_t> art, const
 struct Request {
   Format format = Format::ansi;
   const Font* font = nullptr;  // nullptr: the one SAUCE names, else IBM PC 8x16
-  int firstrow = 0;            // the first text row on the screen
+  std::int64_t firstrow = 0;            // the first text row on the screen
   bool dither = false;         // for colours outside the 16
   Library library = nullptr;
 };

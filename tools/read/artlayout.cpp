@@ -94,8 +94,9 @@ struct AnsiEvents {
   virtual ~AnsiEvents() = default;
 };
 
-// The interpreter of ansi.c, positions only: rows and columns wrap through
-// 32 bits as its int32_t fields do, and a sequence without one of its final
+// The interpreter of ansi.c, positions only: a move down or to a place
+// wraps through 32 bits as its int32_t fields do (a move toward an edge
+// stops there, below), and a sequence without one of its final
 // letters in the next 14 bytes falls back to text, its first byte lost.
 // Returns the rows of the image libansilove would make.
 std::uint64_t readansi(std::span<const std::uint8_t> a, int columns, AnsiEvents& events) {
@@ -145,10 +146,15 @@ std::uint64_t readansi(std::span<const std::uint8_t> a, int columns, AnsiEvents&
         row = wrap(std::int64_t{line} - 1), column = wrap(std::int64_t{col} - 1);
         break;
       }
-      case 'A': row = std::max(wrap(std::int64_t{row} - step), 0); break;
+      // A move up, right or left stops at the edge it runs into, however
+      // large its count, as on a terminal. (libansilove adds a count of 2^31
+      // or more into its int32_t fields, where it wraps: right by 2^31 lands
+      // far left of the art and hides the rest of the line, left or up by
+      // 2^32 - 1 moves one the other way.)
+      case 'A': row = static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{row} - step, 0)); break;
       case 'B': row = wrap(std::int64_t{row} + step); break;
-      case 'C': column = std::min<std::int32_t>(wrap(std::int64_t{column} + step), columns); break;
-      case 'D': column = std::max(wrap(std::int64_t{column} - step), 0); break;
+      case 'C': column = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{column} + step, columns)); break;
+      case 'D': column = static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{column} - step, 0)); break;
       case 's': savedrow = row, savedcolumn = column; break;
       case 'u': row = savedrow, column = savedcolumn; break;
       case 'J':
@@ -597,6 +603,18 @@ bool cutxbin(std::span<const std::uint8_t> art, const Shape& shape, ShownArt& re
   result.textrows = static_cast<std::uint64_t>(h.rows);
   result.textcolumns = h.columns;
   result.cellheight = h.cellheight;
+  // Without a font of its own, xbin.c makes its image as tall as the
+  // header's font height gives, but draws the PC's 16-line font in it: a
+  // smaller height shows only the top rows (the last perhaps cut through),
+  // a larger one leaves black below the art. The window is drawn in 16-line
+  // rows and cut where the whole image would end.
+  const int headerlines = art[9] == 0 ? pcheight : art[9];
+  const bool pcfont = !(flags & xbinhasfont);
+  if (pcfont && headerlines < pcheight) {
+    const std::uint64_t imagelines = std::uint64_t(headerlines) * std::uint64_t(h.rows);
+    result.textrows = (imagelines + pcheight - 1) / pcheight;
+    result.imagelines = static_cast<std::int64_t>(imagelines) - std::int64_t{shape.firstrow} * pcheight;
+  }
   const int rows = shownrowsof(result.textrows, shape), columns = std::min(h.columns, shape.showncolumns);
   const std::uint64_t total = std::uint64_t(h.rows) * h.columns;
   const std::uint64_t from = std::uint64_t(shape.firstrow) * h.columns, upto = from + std::uint64_t(rows) * h.columns;
@@ -612,6 +630,7 @@ bool cutxbin(std::span<const std::uint8_t> art, const Shape& shape, ShownArt& re
   append(result.art, art.first(cellsat));
   put16(result.art, 5, columns);
   put16(result.art, 7, rows);
+  if (pcfont) result.art[9] = pcheight;
   result.art[10] = flags & ~xbincompressed;
   appendpairs(result.art, windowof(span.size(), h.columns, 0, rows, columns, [&](std::uint64_t i) { return span[i]; }));
   return true;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ namespace tools::ansiart {
 struct Shape {
   int columns = 80;     // as libansilove's columns option (ANSI, PCBoard, binary, TundraDraw)
   int cellheight = 16;  // the font's, for formats that carry no font
-  int firstrow = 0;
+  std::int64_t firstrow = 0;
   int shownrows = 30;     // text rows the screen can show of this cell height
   int showncolumns = 80;  // text columns the screen shows
 };
@@ -42,6 +43,9 @@ struct ShownArt {
   std::uint64_t textrows = 0;     // rows in the whole art, as libansilove would draw it
   int textcolumns = 0;            // columns in the whole art
   int cellheight = 16;            // the height of a row in pixels
+  // Pixel rows from the window's top that libansilove's image of the whole
+  // art has; the screen is black below them.
+  std::int64_t imagelines = std::numeric_limits<std::int64_t>::max();
 };
 
 // The window of `art` that `shape` shows; false, with why libansilove would

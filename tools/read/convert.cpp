@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/vga.h"
 
@@ -23,33 +25,70 @@ float tolinear(std::uint8_t c) {
   return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
 }
 
+// The cube root of 0 to 1 to float precision (within 3e-7 of it), four
+// times as fast as std::cbrt, which takes most of a pixel's time: the
+// exponent divided by three in the bits gives a first guess within 5 %,
+// and two of Halley's steps, each cubing the error, the rest.
+float cuberoot(float x) {
+  if (x <= 0) return 0;
+  constexpr std::uint32_t bias = 709921077;  // 127 * 2^23 * 2/3, less a little for the mantissa
+  float y = std::bit_cast<float>(std::bit_cast<std::uint32_t>(x) / 3 + bias);
+  for (int step = 0; step < 2; ++step) {
+    const float cube = y * y * y;
+    y *= (cube + 2 * x) / (2 * cube + x);
+  }
+  return y;
+}
+
 // Björn Ottosson's OKLab, from linear sRGB.
 Lab tolab(Linear c) {
-  const float l = std::cbrt(0.4122214708f * c.r + 0.5363325363f * c.g + 0.0514459929f * c.b);
-  const float m = std::cbrt(0.2119034982f * c.r + 0.6806995451f * c.g + 0.1073969566f * c.b);
-  const float s = std::cbrt(0.0883024619f * c.r + 0.2817188376f * c.g + 0.6299787005f * c.b);
+  const float l = cuberoot(0.4122214708f * c.r + 0.5363325363f * c.g + 0.0514459929f * c.b);
+  const float m = cuberoot(0.2119034982f * c.r + 0.6806995451f * c.g + 0.1073969566f * c.b);
+  const float s = cuberoot(0.0883024619f * c.r + 0.2817188376f * c.g + 0.6299787005f * c.b);
   return {0.2104542553f * l + 0.7936177850f * m - 0.0040720468f * s,
           1.9779984951f * l - 2.4285922050f * m + 0.4505937099f * s,
           0.0259040371f * l + 0.7827717662f * m - 0.8086757660f * s};
 }
 
+float chromaof(Lab c) { return std::sqrt(c.a * c.a + c.b * c.b); }
+
+// OKLab's a and b are scaled for colours that have a hue. Next to a grey the
+// eye takes any hue as a larger step than its chroma there says (CIEDE2000
+// weighs chroma up near neutral; deltaE OK2 doubles a and b): the plain
+// distance finds the grey (130,130,130) nearer cyan (0,170,170), whose
+// lightness is closer, than light grey. So the difference in chroma weighs
+// up to four times (twice the distance) for a grey source, less as the
+// source has more, and as OKLab's own from a chroma of 0.1 (a pale colour:
+// the palette's chromatic ones have 0.11 to 0.27).
+constexpr float neutralweight = 3, neutralchroma = 0.1f;
+
 struct Palette {
   std::array<Linear, 16> linear;
-  std::array<Lab, 16> lab;
+  // OKLab and chroma, a list each, so that the 16 distances are worked out
+  // side by side in vector registers.
+  std::array<float, 16> l, a, b, chroma;
   Palette() {
     for (int i = 0; i < 16; ++i) {
       linear[i] = {tolinear(palette[i].r), tolinear(palette[i].g), tolinear(palette[i].b)};
-      lab[i] = tolab(linear[i]);
+      const Lab c = tolab(linear[i]);
+      l[i] = c.l, a[i] = c.a, b[i] = c.b, chroma[i] = chromaof(c);
     }
   }
   int nearest(Linear c) const {
     const Lab p = tolab({std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f)});
-    int best = 0;
-    float bestdistance = 1e9f;
+    const float c0 = chromaof(p);
+    const float extra = neutralweight * std::max(0.0f, 1 - c0 / neutralchroma);
+    std::array<float, 16> d;
     for (int i = 0; i < 16; ++i) {
-      const float dl = p.l - lab[i].l, da = p.a - lab[i].a, db = p.b - lab[i].b;
-      const float d = dl * dl + da * da + db * db;
-      if (d < bestdistance) bestdistance = d, best = i;
+      const float dl = p.l - l[i], da = p.a - a[i], db = p.b - b[i], dc = c0 - chroma[i];
+      d[i] = dl * dl + da * da + db * db + extra * dc * dc;
+    }
+    int best = 0;
+    float bestdistance = d[0];
+    for (int i = 1; i < 16; ++i) {
+      const bool nearer = d[i] < bestdistance;
+      bestdistance = nearer ? d[i] : bestdistance;
+      best = nearer ? i : best;
     }
     return best;
   }

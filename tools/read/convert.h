@@ -34,11 +34,12 @@ inline bool decodepng(const std::uint8_t* data, std::size_t size, Image& image, 
 // Scales the image to fit 640x480 keeping its aspect (averaging in linear
 // light when it shrinks, repeating pixels when it grows), centres it on black
 // (transparent parts are black too), and gives each pixel the nearest of the
-// 16 colours by OKLab distance; with `dither`, Floyd-Steinberg error diffusion
+// 16 colours by OKLab distance, weighing chroma more near grey, so that a
+// grey stays grey (convert.cpp); with `dither`, Floyd-Steinberg error diffusion
 // in linear light spreads what each choice missed.
 std::vector<std::uint8_t> topicture(const Image& image, bool dither);
 
-// The nearest of the 16 colours to an sRGB colour, by OKLab distance.
+// The nearest of the 16 colours to an sRGB colour, by the same distance.
 int nearestcolour(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
 }  // namespace tools

@@ -22,6 +22,10 @@ struct MakeLimits {
   std::size_t maxartbytes = std::size_t{4} << 20;
   // libansilove's loaders refuse wider text (each one's range check).
   int widestcolumns = 4096;
+  // The most text rows any art can have: ANSI's, whose rows libansilove
+  // counts in an int32_t (PCBoard's line feeds and iCE Draw's runs reach a
+  // few million in the largest file read, XBin's header 65,535).
+  std::int64_t mosttextrows = std::int64_t{1} << 31;
 };
 
 inline constexpr MakeLimits makelimits{};

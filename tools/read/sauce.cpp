@@ -4,14 +4,30 @@
 
 namespace tools::sauce {
 namespace {
-// Offsets within the record, after "SAUCE" and the version "00", the title
+// Offsets within the record, after "SAUCE" and the version (2), the title
 // (35 bytes), author (20), group (20), date (8) and file size (4).
 constexpr std::size_t datatypeat = 94, filetypeat = 95, tinfo1at = 96, tinfo2at = 98, commentsat = 104,
                       flagsat = 105, fontnameat = 106, fontnamesize = 22;
-constexpr char signature[] = "SAUCE00";
+constexpr char signature[] = "SAUCE";
 constexpr char commentsignature[] = "COMNT";
 
+// FileTypes of the character DataType.
+constexpr std::uint8_t ascii = 0, ansimation = 2, tundradraw = 8;
+
 std::uint16_t little16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+// TFlags: bit 0 asks for iCE colours (bright backgrounds where the
+// attribute's top bit would blink); bits 1-2 give the letter spacing, 01
+// for 8 pixels, 10 for 9 (the VGA's ninth column), 00 and 11 leaving it to
+// the viewer.
+void takeflags(std::uint8_t flags, Hints& hints) {
+  hints.icecolours = (flags & 0x01) != 0;
+  switch ((flags >> 1) & 0x03) {
+    case 1: hints.letterspacing = 8; break;
+    case 2: hints.letterspacing = 9; break;
+    default: break;
+  }
+}
 }  // namespace
 
 Split split(const std::uint8_t* file, std::size_t size) {
@@ -41,12 +57,24 @@ Split split(const std::uint8_t* file, std::size_t size) {
   return result;
 }
 
-int columns(const Record& record) {
-  if (record.datatype == binarytext) return 2 * record.filetype;
-  constexpr std::uint8_t ripscrip = 3, html = 6, source = 7;
+Hints hintsof(const Record& record, bool binaryfile) {
+  Hints hints;
   const std::uint8_t t = record.filetype;
-  if (record.datatype == character && t != ripscrip && t != html && t != source) return record.tinfo1;
-  return 0;
+  if (record.datatype == character && t >= ascii && t <= ansimation) {
+    hints.columns = record.tinfo1;
+    takeflags(record.flags, hints);
+    hints.fontname = record.fontname;
+  } else if (record.datatype == character && t == tundradraw) {
+    hints.columns = record.tinfo1;
+  } else if (record.datatype == binarytext && binaryfile) {
+    hints.columns = 2 * record.filetype;
+    takeflags(record.flags, hints);
+    hints.fontname = record.fontname;
+  } else if (record.datatype == binarytext) {
+    hints.columns = record.tinfo1;
+    hints.fontname = record.fontname;
+  }
+  return hints;
 }
 
 }  // namespace tools::sauce

@@ -1,5 +1,6 @@
 // SAUCE, the record the art scene's editors append to a file to say how it is
-// meant to be shown: 128 bytes at the very end starting "SAUCE00", an optional
+// meant to be shown: 128 bytes at the very end starting "SAUCE" and a
+// two-character version ("00" is the only one published), an optional
 // comment block before it ("COMNT" and 64 bytes a line), and usually the DOS
 // end-of-file byte 0x1A before those, so that TYPE stopped at the art.
 #pragma once
@@ -33,31 +34,27 @@ struct Split {
   std::size_t artlength = 0;  // bytes before the end-of-file byte, comments and record
 };
 
+// A record of any version is read: its fields sit where version 00 has
+// them, and its bytes are never art.
 Split split(const std::uint8_t* file, std::size_t size);
 
-// The width in columns that the record gives, 0 when it gives none: TInfo1
-// of the character files measured in columns (ASCII, ANSi, ANSiMation,
-// PCBoard, Avatar, TundraDraw; RIPscrip's is in pixels), twice the FileType
-// for binary text.
-int columns(const Record& record);
-
-// Whether TFlags and TInfoS hold the ANSi flags and a font name: for ASCII,
-// ANSi and ANSiMation files and binary text only.
-constexpr bool hasansiflags(const Record& r) {
-  return (r.datatype == character && r.filetype <= 2) || r.datatype == binarytext;
-}
-
-// TFlags: bit 0 asks for iCE colours (bright backgrounds where the attribute's
-// top bit would blink); bits 1-2 give the letter spacing, 01 for 8 pixels, 10
-// for 9 (the VGA's ninth column), 00 and 11 leaving it to the viewer.
-constexpr bool icecolours(const Record& r) { return hasansiflags(r) && (r.flags & 0x01) != 0; }
-constexpr int letterspacing(const Record& r) {
-  if (!hasansiflags(r)) return 0;
-  switch ((r.flags >> 1) & 0x03) {
-    case 1: return 8;
-    case 2: return 9;
-    default: return 0;
-  }
-}
+// What a record says about drawing, as the ansilove program (4.1.6) takes
+// it with -S, so that a file looks as the scene's archives show it:
+//  - the width from TInfo1 of ASCII, ANSi, ANSiMation (FileType 0-2) and
+//    TundraDraw (8) files, and of BinaryText records on any other file; the
+//    other character types leave the width alone (PCBoard's and Avatar's
+//    TInfo1 is not read, RIPscrip's is in pixels);
+//  - TFlags and the font name TInfoS for ASCII, ANSi and ANSiMation, and
+//    the font name alone for BinaryText on any other file.
+// A BinaryText record on binary text (`binaryfile`) keeps SAUCE's own
+// meaning, which ansilove does not read: the width twice the FileType, and
+// TFlags.
+struct Hints {
+  int columns = 0;  // 0: the record gives none
+  bool icecolours = false;
+  int letterspacing = 0;  // 8 or 9 dots, 0: left to the viewer
+  std::string fontname;   // empty: the record names none
+};
+Hints hintsof(const Record& record, bool binaryfile);
 
 }  // namespace tools::sauce

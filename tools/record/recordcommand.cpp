@@ -1,14 +1,14 @@
 #include "tools/record/recordcommand.h"
 
 #include <cctype>
-#include <cmath>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "io/outputfile.h"
 #include "io/printable.h"
+#include "tools/decimal.h"
 #include "tools/report.h"
 #include "tools/record/gif.h"
 #include "tools/record/record.h"
@@ -27,8 +27,6 @@ const char recordhelp[] =
     "           key at S seconds and ends on the credits for three seconds.\n";
 
 namespace {
-constexpr double longestseconds = static_cast<double>(record::limits.longestasked) / platform::second;
-
 bool endswith(const std::string& name, const char* suffix) {
   const std::string tail(suffix);
   if (name.size() < tail.size()) return false;
@@ -37,12 +35,13 @@ bool endswith(const std::string& name, const char* suffix) {
   return true;
 }
 
-// Seconds of show time, as nanoseconds; -1 when `text` is not such a number.
+// Seconds of show time, as nanoseconds (nine decimals); -1 when `text` is
+// not such a number.
 record::nanoseconds showtime(const std::string& text) {
-  char* end = nullptr;
-  const double seconds = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !std::isfinite(seconds) || seconds < 0 || seconds > longestseconds) return -1;
-  return std::llround(seconds * 1e9);
+  constexpr int nanosecondplaces = 9;
+  const std::optional<std::uint64_t> at =
+      decimal(text, nanosecondplaces, static_cast<std::uint64_t>(record::limits.longestasked));
+  return at ? static_cast<record::nanoseconds>(*at) : -1;
 }
 
 enum class Format { unknown, gif, y4m };
