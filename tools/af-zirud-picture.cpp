@@ -164,7 +164,8 @@ int page(std::vector<std::string> args) {
     if (at + 1 == args.end()) return fail("page", "--url needs a value");
     url = *(at + 1);
     args.erase(at, at + 2);
-    if (url.empty() || !tools::page::validurl(url, why)) return fail("page", why.empty() ? "--url needs a value" : why);
+    if (url.empty()) return fail("page", "--url needs a value");
+    if (!tools::page::validurl(url, why)) return fail("page", why);
   }
   MakeOptions options;
   if (!makeoptions(args, options, why)) return fail("page", why);
