@@ -7,11 +7,17 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/packages.sh"
 ensure_packages chromium
 "$here/web.sh" "$here/build-web/page" >/dev/null
+# Lighthouse and its browser launcher, at the versions bench/lighthouse's own
+# lockfile pins; installed again only when that lockfile changed.
+lh="$here/bench/lighthouse"
+if [ ! -f "$lh/node_modules/.package-lock.json" ] || [ "$lh/package-lock.json" -nt "$lh/node_modules/.package-lock.json" ]; then
+  (cd "$lh" && npm ci --no-audit --no-fund --loglevel=error) >&2
+fi
 tool="${AFZ_PICTURE_TOOL:-$here/build/tools/af-zirud-picture}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$tool" page "$here/build-web/page/af-zirud.000" "$work/page"
-out="$(cd "$here" && node bench/lighthouse.mjs "$work/page")"
+out="$(cd "$here" && node bench/lighthouse/lighthouse.mjs "$work/page")"
 value() { awk -v k="$1" '$1 == k { $1 = ""; sub(/^ /, ""); print }' <<<"$out"; }
 for preset in mobile desktop; do
   echo "| Lighthouse 12.2.3, $preset | $(value ${preset}_scores) |"

@@ -1,8 +1,8 @@
-// Lighthouse 12.2.3 (pinned in package-lock.json) on the page the picture
+// Lighthouse 12.2.3 (pinned in this folder's package-lock.json) on the page the picture
 // tool writes, served on 127.0.0.1 by the tests' server, in Debian's
 // chromium: the four categories' scores on the mobile and desktop presets,
 // and the audits that kept any below 100.
-//   node bench/lighthouse.mjs PAGEDIR
+//   node bench/lighthouse/lighthouse.mjs PAGEDIR
 // Prints "key value" lines. chrome-launcher starts its own browser and ends
 // it by its pid.
 import {createRequire} from 'module';
@@ -14,7 +14,7 @@ import * as chromelauncher from 'chrome-launcher';
 
 const require = createRequire(import.meta.url);
 const here = path.dirname(fileURLToPath(import.meta.url));
-const {startserver} = require(path.join(here, '..', 'tests', 'web', 'browser.js'));
+const {startserver} = require(path.join(here, '..', '..', 'tests', 'web', 'browser.js'));
 
 const [pagedir] = process.argv.slice(2);
 const categories = ['performance', 'accessibility', 'best-practices', 'seo'];
