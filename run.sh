@@ -1,13 +1,33 @@
 #!/usr/bin/env bash
-# Builds af-zirud and starts it on the sample picture, or in DIR, a folder
-# holding your own af-zirud.000:   ./run.sh [DIR]
+# Builds the show and the picture tool, says where both are, and starts the
+# show on the sample picture, or in DIR, a folder holding your own
+# af-zirud.000:   ./run.sh [DIR]        JOBS=N: parallel build jobs (default: every core)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/scripts/jobs.sh"
 . "$here/scripts/packages.sh"
 ensure_packages "${build_packages[@]}"
-echo "Building af-zirud in $here/build" >&2
-cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-# The build's own progress lines, on standard error: standard output stays the show's.
-cmake --build "$here/build" -j"$(nproc)" --target af-zirud samplepicture >&2
-cd "${1:-$here/build}"
-exec "$here/build/show/af-zirud"
+build="$here/build"
+log="$build/logs/run-build.log"
+mkdir -p "$build/logs"
+echo "Building the show and the picture tool in $build (log: $log)" >&2
+# Standard output stays the show's: everything the build says goes to the log.
+if ! { cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+       cmake --build "$build" -j"$jobs" --target af-zirud af-zirud-picture samplepicture; } >"$log" 2>&1; then
+  grep -E -i -m 40 'error|fatal|cannot|not found' "$log" >&2 || tail -n 40 "$log" >&2
+  echo "The build failed; its whole output is in $log" >&2
+  exit 1
+fi
+show="$build/show/af-zirud" tool="$build/tools/af-zirud-picture"
+cat >&2 <<TEXT
+The show:         $show
+The picture tool: $tool
+Next, a picture of your own from a photo or drawing (PNG, JPEG, GIF, ...):
+  mkdir mine && $tool make photo.jpg mine/af-zirud.000 && ./run.sh mine
+TEXT
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display to open the show's window on (DISPLAY is not set): run ./run.sh from a desktop session, or set DISPLAY." >&2
+  exit 0
+fi
+cd "${1:-$build}"
+exec "$show"

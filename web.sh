@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the show as a web page into one folder, ready for any static web
-# server:   ./web.sh [OUTDIR]    (default build-web/page)
+# server:   ./web.sh [OUTDIR]    (default build-web/page)    JOBS=N: parallel build jobs
 # The folder holds index.html, page.css, favicon.svg, af-zirud.js, af-zirud.wasm and the
 # sample picture af-zirud.000.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/scripts/jobs.sh"
 . "$here/scripts/packages.sh"
+. "$here/scripts/sourcedate.sh"
 ensure_packages "${web_packages[@]}"
 command -v npm >/dev/null || ensure_packages npm
 out="$(mkdir -p "${1:-$here/build-web/page}" && cd "${1:-$here/build-web/page}" && pwd)"
@@ -26,7 +28,7 @@ if ! emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DAFZ_TE
   cat "$build/configure.log" >&2
   exit 1
 fi
-cmake --build "$build" -j"${JOBS:-$(nproc)}" >/dev/null
+cmake --build "$build" -j"$jobs" >/dev/null
 for f in "$here/web/index.html" "$here/web/page.css" "$here/web/favicon.svg" "$build/web/af-zirud.js" "$build/web/af-zirud.wasm" \
          "$here/samples/af-zirud.000"; do
   cp "$f" "$out/"

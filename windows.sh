@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # Builds the Windows program with Debian's mingw-w64: one static af-zirud.exe,
 # and af-zirud-windows.zip with it, the sample picture and a README.txt.
-#   ./windows.sh [OUTDIR]     (default: build-windows/out)
+#   ./windows.sh [OUTDIR]     (default: build-windows/out)     JOBS=N: parallel build jobs
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/scripts/jobs.sh"
 . "$here/scripts/packages.sh"
+. "$here/scripts/sourcedate.sh"
 ensure_packages cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip
 build="$here/build-windows"
 out="$(mkdir -p "${1:-$build/out}" && cd "${1:-$build/out}" && pwd)"
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCMAKE_TOOLCHAIN_FILE="$here/packaging/windows/mingw-w64.cmake" -DAFZ_TESTS=OFF -DAFZ_BENCH=OFF >/dev/null
-# At most 8 jobs: the machine may be shared.
-jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
 cmake --build "$build" -j"$jobs"
 x86_64-w64-mingw32-strip -o "$out/af-zirud.exe" "$build/show/af-zirud.exe"
 x86_64-w64-mingw32-strip -o "$out/af-zirud-frametimes.exe" "$build/tests/windows/af-zirud-frametimes.exe"
@@ -24,6 +24,9 @@ rm -rf "$build/zip" && mkdir -p "$stage"
 cp "$out/af-zirud.exe" "$stage/"
 cp "$here/samples/af-zirud.000" "$stage/"
 sed 's/\r\{0,1\}$/\r/' "$here/packaging/windows/README.txt" >"$stage/README.txt"
+# Every entry dated the source's time and listed in one order, without the
+# extra fields that hold owners and exact times: the same zip from every build.
+touch -d "@$SOURCE_DATE_EPOCH" "$stage" "$stage"/*
 rm -f "$out/af-zirud-windows.zip"
-(cd "$build/zip" && TZ=UTC zip -q -X -r "$out/af-zirud-windows.zip" af-zirud)
+(cd "$build/zip" && TZ=UTC zip -q -X "$out/af-zirud-windows.zip" af-zirud $(cd "$build/zip" && LC_ALL=C ls -d af-zirud/*))
 echo "windows.sh: $out/af-zirud.exe ($(stat -c %s "$out/af-zirud.exe") bytes), $out/af-zirud-windows.zip"

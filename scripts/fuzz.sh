@@ -4,13 +4,15 @@
 # tests/fuzz/corpus, new inputs go to build-fuzz/corpus, crashes to build-fuzz/.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+. "$here/scripts/jobs.sh"
 . "$here/scripts/packages.sh"
-ensure_packages "${build_packages[@]}" clang libclang-rt-14-dev
+ensure_packages "${build_packages[@]}"
+ensure_fuzz_packages
 seconds="${1:-60}"
 build="$here/build-fuzz"
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DAFZ_FUZZ=ON -DAFZ_SANITIZE=address,undefined -DAFZ_TESTS=OFF -DAFZ_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target decoder_fuzz >/dev/null
+cmake --build "$build" -j"$jobs" --target decoder_fuzz >/dev/null
 mkdir -p "$build/corpus"
 cd "$build"
 ./tests/fuzz/decoder_fuzz -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 \

@@ -57,3 +57,12 @@ build_packages+=(libgif-dev)
 # CMake files are made for; npm (with the certificates to reach its registry)
 # for the Closure compiler, where Node.js does not bring its own npm.
 web_packages=(emscripten node-acorn cmake make ca-certificates)
+
+# The fuzzer's compiler and its runtime (libFuzzer and the sanitizers), whose
+# package is named after clang's version: 14 on Debian 12, 19 on Debian 13.
+ensure_fuzz_packages() {
+  ensure_packages clang || return 1
+  local major
+  major="$(clang -dumpversion | cut -d. -f1)"
+  ensure_packages "libclang-rt-$major-dev"
+}

@@ -60,13 +60,13 @@ check "an unreadable input names the file and fails" \
 # Root writes anywhere, so these run as a user who may not write the folder
 # (and may write the other one, which shows the refusal is the folder's).
 asuser() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
-chmod 755 "$work"
+usertool="$(foruser "$tool")" usergolden="$(foruser "$golden")"
 mkdir readonly writable && chmod 755 readonly && chmod 777 writable
-for command in "make $golden" "render netpbm.pcx"; do
+for command in "make $usergolden" "render netpbm.pcx"; do
   check "${command%% *} into a folder the user may not write fails and leaves nothing" \
-    '! asuser "$tool" $command readonly/out 2>err.txt && grep -q "^af-zirud-picture: readonly/out: .*Permission denied" err.txt && [ -z "$(ls -A readonly)" ]'
+    '! asuser "$usertool" $command readonly/out 2>err.txt && grep -q "^af-zirud-picture: readonly/out: .*Permission denied" err.txt && [ -z "$(ls -A readonly)" ]'
   check "${command%% *} into one the user may write works" \
-    'asuser "$tool" $command "writable/${command%% *}.out" && [ -s "writable/${command%% *}.out" ]'
+    'asuser "$usertool" $command "writable/${command%% *}.out" && [ -s "writable/${command%% *}.out" ]'
 done
 check "a bad picture fails the check" \
   'head -c 300 "$golden" >bad.000; ! "$tool" check bad.000 >/dev/null'

@@ -12,7 +12,18 @@ count="${4:-200}" seed="${5:-1}"
 harness_init
 needs ansilove
 cd "$work"
-"$generate" . "$count" "$seed" >files.txt || { echo "generate failed"; exit 1; }
+# ansilove 4.2 (Debian 13's) lists one more font than its lookup reaches, so
+# its last, topaz500+, is drawn in the PC's font: where that is so, the SAUCE
+# name that asks for it ("Amiga Topaz 1+") is left out.
+printf 'Topaz\r\n' >probe.ans
+ansilove -q -f topaz500+ -o probe-topaz.png probe.ans >/dev/null 2>&1
+ansilove -q -f 80x25 -o probe-pc.png probe.ans >/dev/null 2>&1
+unreachable=()
+if cmp -s probe-topaz.png probe-pc.png; then
+  unreachable=("Amiga Topaz 1+")
+  echo "differential: this ansilove draws topaz500+ in the PC's font; \"Amiga Topaz 1+\" is left out"
+fi
+"$generate" . "$count" "$seed" "${unreachable[@]}" >files.txt || { echo "generate failed"; exit 1; }
 same=0 differ=()
 while read -r name row cell bits peeroptions; do
   stem="${name%.*}-${name##*.}"

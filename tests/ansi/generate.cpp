@@ -5,7 +5,9 @@
 // beside NAME a peer-NAME for ansilove where it must be given another copy.
 // What `make` reads otherwise than ansilove on purpose is left out or
 // evened out for the peer, each named below.
-//   generate FOLDER COUNT SEED
+//   generate FOLDER COUNT SEED [FONTNAME]
+// FONTNAME, if given, is a SAUCE font name to leave out as well: one the
+// installed ansilove cannot reach.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -175,13 +177,14 @@ bool write(const std::string& path, const Bytes& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: generate FOLDER COUNT SEED\n";
+  if (argc != 4 && argc != 5) {
+    std::cerr << "usage: generate FOLDER COUNT SEED [FONTNAME]\n";
     return 2;
   }
   const std::string folder = argv[1];
   const int count = std::stoi(argv[2]);
   generator.seed(static_cast<unsigned>(std::stoul(argv[3])));
+  const std::string unreachable = argc == 5 ? argv[4] : "";
   for (int i = 0; i < count; ++i) {
     const char* extension = pick({"ans", "ans", "ans", "pcb", "bin", "xb", "tnd", "idf", "adf"});
     const std::string kind = extension;
@@ -203,7 +206,8 @@ int main(int argc, char** argv) {
       if (kind != "bin" && chance(0.1)) f.tinfo1 = 0;
       // Bits 3-4 at 01 ask for the DOS aspect, which a 640x480 screen does not take.
       f.flags = static_cast<std::uint8_t>(between(0, 7) | (chance(0.2) ? 16 : 0));
-      f.fontname = pick(fontnames);
+      do f.fontname = pick(fontnames);
+      while (!unreachable.empty() && f.fontname == unreachable);
       f.commentlines = chance(0.15) ? between(1, 3) : 0;
       // ansilove takes 129 bytes off for the record, whether the byte before it
       // is the end-of-file byte or art; and draws a comment block as art: it

@@ -264,8 +264,10 @@ hostile fifo 'mkfifo af-zirud.000' 0.5
 check "a named pipe with no writer does not hold the show (status $status)" \
   '[ "$status" = 0 ] && cmp -s "$dir/out" "$credits"'
 # A file nobody may read, for a user who is not root.
+rootshow="$show" show="$(foruser "$show")"
 hostile unreadable 'cp "$sample" af-zirud.000 && chmod 000 af-zirud.000' 0.3 \
   setpriv --reuid=65534 --regid=65534 --clear-groups
+show="$rootshow"
 check "an unreadable picture file: credits, then status 1 (status $status)" \
   '[ "$status" = 1 ] && cmp -s "$dir/out" "$credits" && grep -q "cannot open the picture file \"af-zirud.000\": Permission denied" "$dir/err"'
 

@@ -43,6 +43,21 @@ startxvfb() {
   export DISPLAY=":$(head -n1 "$work/displayfd")"
 }
 
+# foruser FILE: a copy of FILE that another user may read and run, in the
+# scratch folder, and its path. The cases that run as another user (root may
+# write anywhere) cannot reach into a checkout in a folder only its owner may
+# enter. A program's modules (*.so beside it) come along: it loads them from
+# beside itself.
+foruser() {
+  local dir="$work/foruser" from
+  mkdir -p "$dir" && chmod 755 "$work" "$dir"
+  from="$(dirname "$1")"
+  cp "$1" "$dir/" || return 1
+  if [ -x "$1" ] && compgen -G "$from/*.so" >/dev/null; then cp "$from"/*.so "$dir/" || return 1; fi
+  chmod -R a+rX "$dir"
+  echo "$dir/$(basename "$1")"
+}
+
 # needs PROGRAM...: a test that compares with programs nobody here wrote ends
 # at once as a failure, in one line naming what is missing, rather than
 # failing somewhere inside. ./test.sh installs them all.

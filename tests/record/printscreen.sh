@@ -76,7 +76,7 @@ check "which ends it with the run's status 0" '[ "$status" = 0 ]'
 
 # A pictures folder the user may not write to: one line says why, and the
 # show goes on. Run as another user, since root may write anywhere.
-chmod 755 "$work"
+usershow="$(foruser "$show")"
 home2="$work/home2"
 mkdir -p "$home2/Pictures" "$work/show2"
 cp "$sample" "$work/show2/af-zirud.000"
@@ -87,7 +87,7 @@ runtime2="$work/runtime2"
 mkdir -p "$runtime2" && chown 65534:65534 "$runtime2" && chmod 700 "$runtime2"
 showerr="$work/show2/err"
 (cd "$work/show2" && HOME="$home2" XDG_CONFIG_HOME="" XDG_RUNTIME_DIR="$runtime2" exec "$withpty" \
-  setpriv --reuid=65534 --regid=65534 --clear-groups "$show" >out 2>err) &
+  setpriv --reuid=65534 --regid=65534 --clear-groups "$usershow" >out 2>err) &
 pid=$!
 track "$pid"
 window=$(windowof "$pid" 10)

@@ -27,10 +27,10 @@ done
 echo old >kept.gif
 mkdir folder
 cp "$sample" locked.000 && chmod 000 locked.000
-chmod 755 "$work"
+usertool="$(foruser "$tool")"
 for picture in missing.000 folder locked.000; do
   if [ "$picture" = locked.000 ]; then  # unreadable to anyone but root
-    setpriv --reuid=65534 --regid=65534 --clear-groups "$tool" record "$picture" - 2>"$showerr" >out.y4m
+    setpriv --reuid=65534 --regid=65534 --clear-groups "$usertool" record "$picture" - 2>"$showerr" >out.y4m
   else
     run "$picture" - >out.y4m
   fi

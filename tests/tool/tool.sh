@@ -44,12 +44,12 @@ check "a replaced file keeps its mode and owner ($(stat -c '%a %u:%g' kept.000))
 # A file the user may not write stays as it is, even in a folder where a
 # rename could replace it (run as another user: root may write anything).
 mkdir shared && chmod 777 shared && printf 'old' >shared/theirs.000 && chmod 644 shared/theirs.000
-chmod 755 "$work"
-setpriv --reuid=65534 --regid=65534 --clear-groups "$tool" make input.png shared/theirs.000 2>"$err"
+usertool="$(foruser "$tool")"
+setpriv --reuid=65534 --regid=65534 --clear-groups "$usertool" make input.png shared/theirs.000 2>"$err"
 status=$?
 check "a file the user may not write is left alone (status $status)" \
   '[ $status = 2 ] && says "shared/theirs.000: Permission denied" && [ "$(cat shared/theirs.000)" = old ] && [ "$(ls -A shared)" = theirs.000 ]'
-setpriv --reuid=65534 --regid=65534 --clear-groups "$tool" make input.png shared/mine.000 2>"$err"
+setpriv --reuid=65534 --regid=65534 --clear-groups "$usertool" make input.png shared/mine.000 2>"$err"
 status=$?
 check "while a new file in the same folder is made (status $status)" '[ $status = 0 ] && cmp -s shared/mine.000 new.000'
 
@@ -172,7 +172,7 @@ status=$?
 check "one whose owner cannot be given back keeps its permissions and sticky bit, not set-ID ($(stat -c '%a %u:%g' lost.000))" \
   '[ $status = 0 ] && [ "$(stat -c "%a %u:%g" lost.000)" = "1755 0:0" ] && cmp -s lost.000 new.000'
 printf 'old' >shared/setid.000 && chmod 7777 shared/setid.000
-setpriv --reuid=65534 --regid=65534 --clear-groups "$tool" make input.png shared/setid.000 2>"$err"
+setpriv --reuid=65534 --regid=65534 --clear-groups "$usertool" make input.png shared/setid.000 2>"$err"
 status=$?
 check "as one replaced by another user ($(stat -c '%a %u:%g' shared/setid.000))" \
   '[ $status = 0 ] && [ "$(stat -c "%a %u:%g" shared/setid.000)" = "1777 65534:65534" ] && cmp -s shared/setid.000 new.000'

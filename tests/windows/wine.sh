@@ -23,6 +23,9 @@ startxvfb "${screenwidth}x${screenheight}"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$HOME"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Print Screen's file: Wine 8 links Pictures to the home folder, Wine 10
+# (Debian 13) keeps a folder of its own in the prefix.
+savedpng() { find -L "$HOME" "$WINEPREFIX/drive_c/users" -name 'af-zirud-*.png' 2>/dev/null | head -n1; }
 wineserver=/usr/lib/wine/wineserver
 
 # A fresh prefix, bounded: Wine makes it at the first start.
@@ -41,7 +44,7 @@ check "the program names its maker, version and purpose (${version:0:160}...)" \
 # the process has set up for COM.
 mkdir "$work/probe"
 said=$(cd "$work/probe" && wine "$probe" screenshot 2>"$work/probe/err" | tr -d '\r'); status=$?
-saved=$(find "$HOME" -name 'af-zirud-*.png' | head -n1)
+saved=$(savedpng)
 colours16=$(identify -format '%wx%h %k' "$saved" 2>/dev/null)
 check "a thread of its own saves the screen ($said; $colours16)" \
   '[ "$status" = 0 ] && [ "$colours16" = "640x480 16" ]'
@@ -147,7 +150,7 @@ start "$work/show" "$exe"
 sleep 1.6
 key Print
 for _ in $(seq 100); do [ -s "$work/show/err" ] && break; sleep 0.02; done
-saved=$(find "$HOME" -name 'af-zirud-*.png' | head -n1)
+saved=$(savedpng)
 said=$(tr -d '\r' <"$work/show/err")
 "$convert" "$saved" -crop 640x456+0+0 +repage "$work/saved-top.png" 2>/dev/null
 differ=$(compare -metric AE "$work/saved-top.png" "$work/expected-top.png" null: 2>&1)

@@ -102,7 +102,11 @@ Fed feed(std::FILE* in, GdkPixbufLoader* loader, const std::string& refused, Str
 
 // Why a file that gave no image gave none.
 std::string nothingmade(GError* error, std::size_t bytes, bool fifo) {
-  if (bytes == 0) return fifo ? "a named pipe that nothing was written to" : "an empty file";
+  if (bytes == 0) {
+    // GdkPixbuf 2.42.12 (Debian 13) gives a reason for an empty loader too.
+    g_clear_error(&error);
+    return fifo ? "a named pipe that nothing was written to" : "an empty file";
+  }
   if (error != nullptr && error->domain == GDK_PIXBUF_ERROR && error->code == GDK_PIXBUF_ERROR_UNKNOWN_TYPE) {
     g_clear_error(&error);
     return "not an image in a format af-zirud-picture reads (PNG, JPEG, GIF, BMP, TIFF and the others GdkPixbuf knows)";
