@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/bgi.h"
-#include "platform/hosts/headlessmachine.h"
+#include "platform/hosts/headless/headlessmachine.h"
 #include "show/picture.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosts/desktop.h"
+#include "platform/hosts/stage/desktop.h"
 #include "platform/machine.h"
 #include "show/show.h"
 

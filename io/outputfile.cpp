@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "io/failure.h"
 #include "io/temporaryfile.h"
 
 namespace io {
@@ -117,10 +118,8 @@ bool keepownerandmode(int fd, const std::string& path, const struct stat& old, s
   if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
   // The new file's own mode (0666 less the umask) may not let its owner write
   // the attributes; nobody sees it under its temporary name.
-  if (::fchmod(fd, 0600) != 0 || !keepattributes(path, fd, why)) {
-    if (why.empty()) why = failure("keeping the file's mode");
-    return false;
-  }
+  if (::fchmod(fd, 0600) != 0) return io::failwith(why, failure("keeping the file's mode"));
+  if (!keepattributes(path, fd, why)) return false;
   struct stat now;
   if (::fstat(fd, &now) != 0) {
     why = failure("keeping the file's mode");

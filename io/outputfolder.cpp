@@ -11,11 +11,11 @@
 #include <cstring>
 #include <random>
 
+#include "io/endingsignals.h"
+
 namespace io {
 namespace {
 
-constexpr int endingsignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int signalcount = sizeof endingsignals / sizeof endingsignals[0];
 // A page is a handful of files; a folder of more is written in parts.
 constexpr std::size_t mostfiles = 16;
 // ".afz" and six letters, as the single files' temporaries are named.
@@ -38,23 +38,6 @@ extern "C" void removependingthenend(int signal) {
     if (endingsignals[i] == signal) ::sigaction(signal, &previous[i], nullptr);
   ::raise(signal);
 }
-
-// Holds the ending signals back for its lifetime.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal : endingsignals) sigaddset(&held, signal);
-    ::sigprocmask(SIG_BLOCK, &held, &before_);
-  }
-  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t before_;
-};
 
 // The temporaries of one write, removed when it ends without renaming them,
 // and by the handler it installs for as long as it lives.

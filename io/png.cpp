@@ -37,7 +37,7 @@ void onwarning(png_structp, png_const_charp) {}
 
 // Everything here may leave by longjmp, so nothing with a destructor lives in
 // this frame.
-bool encode(png_structp png, png_infop info, png_bytepp rows, int width, int height, const Palette& palette,
+bool encode(png_structp png, png_infop info, png_bytepp rows, int width, int height, const colour::Palette& palette,
             Sink& sink) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, &sink, writebytes, noflush);
@@ -61,7 +61,7 @@ bool encode(png_structp png, png_infop info, png_bytepp rows, int width, int hei
 }
 }  // namespace
 
-bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int height, const Palette& palette,
+bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int height, const colour::Palette& palette,
                      std::string& why) {
   if (width <= 0 || height <= 0) {
     why = "empty picture";
@@ -128,8 +128,8 @@ bool decodeindexedpng(const std::uint8_t* data, std::size_t size, std::int64_t m
   if (!beginread(png, data, size, maxpixels, why)) return false;
   if ((png.format & PNG_FORMAT_FLAG_COLORMAP) == 0) {
     png_image_free(&png);
-    why.clear();
-    return false;
+    image = {};
+    return true;
   }
   png.format = PNG_FORMAT_RGBA_COLORMAP;
   std::vector<std::uint8_t> indices(PNG_IMAGE_SIZE(png)), colours(PNG_IMAGE_COLORMAP_SIZE(png));
@@ -147,7 +147,7 @@ bool decodeindexedpng(const std::uint8_t* data, std::size_t size, std::int64_t m
 }
 
 std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path, int width, int height,
-                                                        const Palette& palette) {
+                                                        const colour::Palette& palette) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;

@@ -11,12 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace io {
+#include "colour/rgb.h"
 
-struct Rgb {
-  std::uint8_t r, g, b;
-};
-using Palette = std::array<Rgb, 16>;
+namespace io {
 
 struct RgbaImage {
   int width = 0, height = 0;
@@ -32,21 +29,22 @@ struct IndexedImage {
 };
 
 // Colour indices 0-15 as a 4-bit palette PNG in `palette`'s colours.
-bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int height, const Palette& palette,
+bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int height, const colour::Palette& palette,
                      std::string& why);
 
 // A PNG held in memory, decoded to RGBA; one that declares more than
 // `maxpixels` pixels is refused before its pixels are decoded.
 bool decodepng(const std::uint8_t* data, std::size_t size, std::int64_t maxpixels, RgbaImage& image,
                std::string& why);
-// The same for a PNG with a palette, its indices kept; false with `why`
-// empty when it has none (decodepng reads it then).
+// The same for a PNG with a palette, its indices kept; one without a palette
+// gives `image` empty (no indices), for decodepng to read. A function here
+// that can fail returns false with the reason in `why` (io/failure.h).
 bool decodeindexedpng(const std::uint8_t* data, std::size_t size, std::int64_t maxpixels, IndexedImage& image,
                       std::string& why);
 
 // A width x height PNG read back to indices of `palette`; nullopt if it is
 // not such a picture or shows a colour not in it.
 std::optional<std::vector<std::uint8_t>> readindexedpng(const std::string& path, int width, int height,
-                                                        const Palette& palette);
+                                                        const colour::Palette& palette);
 
 }  // namespace io

@@ -9,14 +9,11 @@
 #include <filesystem>
 #include <random>
 
+#include "io/endingsignals.h"
+
 namespace io {
 namespace {
-// The signals that end a program that is told to stop (a terminal's ^C, kill,
-// a closed terminal) and that it may clean up after.
-constexpr int endingsignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int signalcount = sizeof endingsignals / sizeof endingsignals[0];
-
-// The temporary to remove if one of them arrives; read by the handler, so a
+// The temporary to remove if an ending signal arrives; read by the handler, so a
 // lock-free atomic of a name that stays put while it is set.
 std::atomic<const char*> pending{nullptr};
 static_assert(std::atomic<const char*>::is_always_lock_free);
@@ -47,24 +44,6 @@ void restorehandlers() {
   for (int i = 0; i < signalcount; ++i)
     if (installed[i]) ::sigaction(endingsignals[i], &previous[i], nullptr);
 }
-
-// Holds the ending signals back for its lifetime, so that creating or
-// renaming the file and noting that it is there happen as one step.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal : endingsignals) sigaddset(&held, signal);
-    ::sigprocmask(SIG_BLOCK, &held, &before_);
-  }
-  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t before_;
-};
 
 // A name of 10 bytes, so that any name short enough for its folder leaves
 // room for it.

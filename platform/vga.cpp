@@ -8,7 +8,7 @@ using namespace vga;
 
 // DAC values 0x00, 0x2A, 0x15, 0x3F widened from 6 to 8 bits (v << 2 | v >> 4).
 constexpr std::uint8_t o = 0x00, a = 0xAA, h = 0x55, f = 0xFF;
-const std::array<Rgb, 16> vga::palette = {{
+const colour::Palette vga::palette = {{
     {o, o, o}, {o, o, a}, {o, a, o}, {o, a, a},   // black, blue, green, cyan
     {a, o, o}, {a, o, a}, {a, h, o}, {a, a, a},   // red, magenta, brown, light grey
     {h, h, h}, {h, h, f}, {h, f, h}, {h, f, f},   // dark grey, light blue, light green, light cyan

@@ -18,7 +18,9 @@
 #include <array>
 #include <cstdint>
 
+#include "colour/rgb.h"
 #include "platform/clock.h"
+#include "platform/span.h"
 
 namespace platform {
 
@@ -43,14 +45,11 @@ enum graphicsregister : std::uint8_t {
 };
 constexpr int graphicsregistercount = 9;
 
-struct Rgb {
-  std::uint8_t r, g, b;
-};
 // The colours mode 12h shows for indices 0-15 after a BIOS mode set: the
 // attribute controller maps them to 0-5, 0x14, 7, 0x38-0x3F and the DAC holds
 // the EGA colours there, 6 bits a component in steps of 0x15. Brown is red with
 // half green (DAC 2A 15 00), not dark yellow.
-extern const std::array<Rgb, 16> palette;
+extern const colour::Palette palette;
 }  // namespace vga
 
 class Vga {
@@ -72,11 +71,7 @@ class Vga {
 
   // The screen as 640x480 colour indices, refreshed for the rows written since
   // the last call; `changedrows` tells which those were.
-  struct Rows {
-    int first = 0, last = -1;  // inclusive; empty when last < first
-    bool empty() const { return last < first; }
-  };
-  Rows changedrows() const { return dirty_; }
+  Span changedrows() const { return dirty_; }
   const std::uint8_t* scanout();
   void markallchanged() { dirty_ = {0, vga::height - 1}; }
 
@@ -92,7 +87,7 @@ class Vga {
   std::uint8_t gcindex_ = 0;
   std::array<std::uint8_t, vga::graphicsregistercount> gc_{};
   std::array<std::uint8_t, vga::width * vga::height> frame_{};
-  Rows dirty_;
+  Span dirty_;
 };
 
 // Inline: the graphics driver writes its registers through here for every

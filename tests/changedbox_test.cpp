@@ -1,4 +1,4 @@
-#include "platform/hosts/changedbox.h"
+#include "platform/hosts/stage/changedbox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/hosts/desktop.h"
+#include "platform/hosts/stage/desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "platform/bgi.h"
 #include "platform/graphics.h"
-#include "platform/hosts/signals.h"
+#include "platform/hosts/sdl/signals.h"
 
 namespace {
 using namespace platform;

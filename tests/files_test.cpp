@@ -8,8 +8,8 @@
 #include <cerrno>
 
 #include "platform/conio.h"
-#include "platform/hosts/headlessmachine.h"
-#include "platform/hosts/hostfiles.h"
+#include "platform/hosts/headless/headlessmachine.h"
+#include "platform/hosts/files/hostfiles.h"
 
 namespace {
 using namespace platform;

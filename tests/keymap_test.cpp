@@ -1,4 +1,6 @@
-#include "platform/hosts/keymap.h"
+#include "platform/hosts/sdl/keymap_sdl.h"
+#include "platform/hosts/stage/keymap.h"
+#include "platform/hosts/stage/keytext.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -145,3 +147,53 @@ TEST(Keymap, TextBecomesOneByte) {
   EXPECT_EQ(textbyte("\xE2\x82\xAC"), '?');   // € has none
 }
 }  // namespace
+
+TEST(KeyText, APressAndItsTextMakeOneKeystroke) {
+  const Press letter{Action::text, {0, 0x1E}};
+  const Press altletter{Action::keystroke, {0, 0x1E}};
+  const Press shift{Action::none, {}};
+  struct Case {
+    const char* name;
+    Press press;
+    std::optional<std::uint8_t> text;
+    std::optional<int> ascii;  // the keystroke made, with the press's scan code
+  };
+  const Case cases[] = {
+      {"a letter's text carries its press's scan code", letter, 'a', 'a'},
+      {"the text of a press taken as a keystroke is none", altletter, 'a', std::nullopt},
+      {"text that gives no byte is none", letter, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    KeyText pairing;
+    pairing.down(c.press);
+    const auto key = pairing.text(c.text);
+    ASSERT_EQ(key.has_value(), c.ascii.has_value()) << c.name;
+    if (key) {
+      EXPECT_EQ(key->ascii, *c.ascii) << c.name;
+      EXPECT_EQ(key->scan, 0x1E) << c.name;
+    }
+  }
+  // After a keystroke's text is dropped, the next text (typed without a
+  // press, as an input method sends it) is a keystroke again.
+  KeyText pairing;
+  pairing.down(altletter);
+  EXPECT_FALSE(pairing.text('a'));
+  EXPECT_TRUE(pairing.text('b'));
+  pairing.down(shift);
+  EXPECT_FALSE(pairing.text('B'));
+}
+
+TEST(KeyText, AFreshPressOfAPcKeyDismissesNotItsRepeat) {
+  struct Case {
+    Action action;
+    bool repeat, dismisses;
+  };
+  const Case cases[] = {
+      {Action::keystroke, false, true}, {Action::text, false, true},      {Action::brk, false, true},
+      {Action::keystroke, true, false}, {Action::text, true, false},      {Action::fullscreen, false, false},
+      {Action::none, false, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(dismisses({c.action, {}}, c.repeat), c.dismisses)
+        << static_cast<int>(c.action) << (c.repeat ? " repeated" : "");
+}

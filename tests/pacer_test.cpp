@@ -1,6 +1,6 @@
 // Pacing: real deadlines follow machine time from the first call; a stall
 // longer than the limit is taken up from now, not caught up.
-#include "platform/hosts/pacer.h"
+#include "platform/hosts/stage/pacer.h"
 
 #include <gtest/gtest.h>
 

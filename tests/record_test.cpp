@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/hosts/hostfiles.h"
+#include "platform/hosts/files/hostfiles.h"
 #include "platform/textmode.h"
 #include "show/show.h"
 #include "tests/support/rig.h"
@@ -96,7 +96,7 @@ struct Gif {
   std::vector<int> disposals;
   bool loops = false;
   int loopcount = -1;
-  std::vector<vga::Rgb> palette;
+  std::vector<colour::Rgb> palette;
   std::int64_t start(std::size_t i) const {
     std::int64_t sum = 0;
     for (std::size_t j = 0; j < i; ++j) sum += delays[j];

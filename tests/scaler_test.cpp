@@ -1,4 +1,4 @@
-#include "platform/hosts/scaler.h"
+#include "platform/hosts/stage/scaler.h"
 
 #include <gtest/gtest.h>
 

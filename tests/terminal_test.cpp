@@ -1,4 +1,4 @@
-#include "platform/hosts/terminal.h"
+#include "platform/hosts/terminal/terminal.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>

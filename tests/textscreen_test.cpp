@@ -1,4 +1,4 @@
-#include "platform/hosts/textscreen.h"
+#include "platform/hosts/stage/textscreen.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/hosts/textwindow.h"
+#include "platform/hosts/stage/textwindow.h"
 #include "platform/textmode.h"
 #include "platform/vga.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "io/failure.h"
 #include "io/outputfile.h"
 #include "platform/vga.h"
 #include "io/printable.h"
@@ -136,19 +137,20 @@ bool makeoptions(std::vector<std::string>& args, MakeOptions& options, std::stri
     args.erase(args.begin());
     if (option == "--format") {
       options.format = tools::ansiart::formatnamed(value);
-      if (!options.format) why = "no text-mode art format is called " + value;
+      if (!options.format) return io::failwith(why, "no text-mode art format is called " + value);
     } else if (option == "--font") {
       options.font = tools::ansiart::fontnamed(value);
-      if (options.font == nullptr) why = "libansilove has no font called " + value + " (--help lists them)";
+      if (options.font == nullptr)
+        return io::failwith(why, "libansilove has no font called " + value + " (--help lists them)");
     } else if (option == "--row") {
       constexpr std::int64_t lastrow = tools::makelimits.mosttextrows - 1;
       const std::optional<std::uint64_t> row = tools::wholenumber(value, lastrow);
       options.row = static_cast<std::int64_t>(row.value_or(0));
-      if (!row) why = "--row takes a text row from 0 to " + std::to_string(lastrow) + ", not " + value;
+      if (!row)
+        return io::failwith(why, "--row takes a text row from 0 to " + std::to_string(lastrow) + ", not " + value);
     } else {
-      why = "unknown option " + option;
+      return io::failwith(why, "unknown option " + option);
     }
-    if (!why.empty()) return false;
   }
   return true;
 }
@@ -162,7 +164,8 @@ int page(std::vector<std::string> args) {
     if (at + 1 == args.end()) return fail("page", "--url needs a value");
     url = *(at + 1);
     args.erase(at, at + 2);
-    if (url.empty() || !tools::page::validurl(url, why)) return fail("page", why.empty() ? "--url needs a value" : why);
+    if (url.empty()) return fail("page", "--url needs a value");
+    if (!tools::page::validurl(url, why)) return fail("page", why);
   }
   MakeOptions options;
   if (!makeoptions(args, options, why)) return fail("page", why);

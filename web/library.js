@@ -1,4 +1,4 @@
-// The page's side of platform/hosts/browserpage.h.
+// The page's side of platform/hosts/browser/browserpage.h.
 mergeInto(LibraryManager.library, {
   afz_present: function(rgba, x, y, w, h) {
     afzPage.present(HEAPU8, rgba, x, y, w, h);

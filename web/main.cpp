@@ -1,5 +1,5 @@
 // af-zirud in a web page: the show on the browser host.
-#include "platform/hosts/browser.h"
+#include "platform/hosts/browser/browser.h"
 #include "show/dedication.h"
 #include "show/show.h"
 

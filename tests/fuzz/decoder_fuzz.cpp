@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/hosts/headlessmachine.h"
+#include "platform/hosts/headless/headlessmachine.h"
 #include "show/picture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/hosts/screenshot.h"
+#include "platform/hosts/sdl/screenshot.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -11,7 +11,7 @@
 #include <random>
 
 #include "io/outputfile.h"
-#include "platform/hosts/hostfiles.h"
+#include "platform/hosts/files/hostfiles.h"
 #include "show/show.h"
 #include "tools/picture/png.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosts/headlessmachine.h"
+#include "platform/hosts/headless/headlessmachine.h"
 
 namespace testing_support {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/hosts/desktop.h"
+#include "platform/hosts/stage/desktop.h"
 #include "show/show.h"
 
 int main(int argc, char** argv) {

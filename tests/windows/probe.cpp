@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/hosts/win32screenshot.h"
+#include "platform/hosts/windows/win32screenshot.h"
 #include "platform/vga.h"
 
 namespace {

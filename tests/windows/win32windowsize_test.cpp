@@ -1,5 +1,5 @@
 // The Windows window's size and place for its monitor's DPI.
-#include "platform/hosts/win32windowsize.h"
+#include "platform/hosts/windows/win32windowsize.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "io/failure.h"
 #include "io/outputfile.h"
 #include "io/outputfolder.h"
-#include "platform/hosts/hostfiles.h"
+#include "platform/hosts/files/hostfiles.h"
 #include "tools/page/sha256.h"
 #include "tools/picture/pcx.h"
 #include "tools/picture/png.h"
@@ -68,9 +69,10 @@ bool readwhole(const fs::path& path, std::string& bytes, std::uintmax_t limit, s
   const bool failed = std::ferror(in) != 0;
   const int error = errno;
   std::fclose(in);
-  if (failed) why = path.string() + ": " + std::strerror(error);
-  else if (bytes.size() > limit) why = path.string() + ": larger than the " + std::to_string(limit >> 20) + " MiB a page reads";
-  return why.empty();
+  if (failed) return io::failwith(why, path.string() + ": " + std::strerror(error));
+  if (bytes.size() > limit)
+    return io::failwith(why, path.string() + ": larger than the " + std::to_string(limit >> 20) + " MiB a page reads");
+  return true;
 }
 
 bool readpage(std::vector<std::string>& contents, std::string& why) {
@@ -183,13 +185,15 @@ bool previewpng(const std::vector<std::uint8_t>& picture, std::string& png, std:
     why = std::string("the picture's preview: ") + std::strerror(errno);
     return false;
   }
-  const bool written = writepalettepng(out, screen->data(), platform::vga::width, platform::vga::height, why);
+  std::string reason;
+  const bool written = writepalettepng(out, screen->data(), platform::vga::width, platform::vga::height, reason);
   const bool closed = std::fclose(out) == 0;
+  const int error = errno;
   if (written && closed) png.assign(data, size);
   std::free(data);
-  if (written && !closed) why = std::strerror(errno);
-  if (!why.empty()) why = "the picture's preview: " + why;
-  return written && closed;
+  if (!written) return io::failwith(why, "the picture's preview: " + reason);
+  if (!closed) return io::failwith(why, std::string("the picture's preview: ") + std::strerror(error));
+  return true;
 }
 
 // A Content-Security-Policy source for an inline element's text.

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "io/printable.h"
-#include "platform/hosts/hostfiles.h"
+#include "platform/hosts/files/hostfiles.h"
 #include "platform/vga.h"
 #include "tools/picture/painting.h"
 #include "tools/picture/pcx.h"
@@ -178,7 +178,7 @@ void noteheader(const Tap& tap, CheckReport& report) {
 // make those readers show the picture otherwise than the show does.
 void notepalette(const Tap& tap, long long colours, CheckReport& report) {
   for (int i = 0; i < static_cast<int>(platform::vga::palette.size()); ++i) {
-    const platform::vga::Rgb& c = platform::vga::palette[static_cast<std::size_t>(i)];
+    const colour::Rgb& c = platform::vga::palette[static_cast<std::size_t>(i)];
     const long long at = colours + 3LL * i;
     if (tap.recent(at) == c.r && tap.recent(at + 1) == c.g && tap.recent(at + 2) == c.b) continue;
     report.notes.push_back("the palette block after the picture gives colour " + std::to_string(i) + " as (" +

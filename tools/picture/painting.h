@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/files.h"
-#include "platform/hosts/headless.h"
+#include "platform/hosts/headless/headless.h"
 #include "platform/machine.h"
 
 namespace tools {

@@ -47,7 +47,7 @@ std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& indices) {
   }
   out.push_back(paletteblockmarker);
   for (int i = 0; i < 256; ++i) {
-    const auto c = i < 16 ? platform::vga::palette[i] : platform::vga::Rgb{0, 0, 0};
+    const auto c = i < 16 ? platform::vga::palette[i] : colour::Rgb{0, 0, 0};
     out.insert(out.end(), {c.r, c.g, c.b});
   }
   return out;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "io/png.h"
-#include "platform/hosts/palette.h"
+#include "platform/hosts/stage/palette.h"
 #include "platform/vga.h"
 
 namespace tools {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/hosts/hostfiles.h"
+#include "platform/hosts/files/hostfiles.h"
 #include "tools/picture/countedstream.h"
 #include "tools/picture/painting.h"
 

@@ -14,7 +14,7 @@
 
 #include "io/png.h"
 #include "io/printable.h"
-#include "platform/hosts/hostfiles.h"
+#include "platform/hosts/files/hostfiles.h"
 #include "platform/vga.h"
 #include "tools/read/ansilove.h"
 #include "tools/read/artlayout.h"
@@ -128,10 +128,10 @@ Settings settle(const Request& request, const std::optional<sauce::Record>& reco
 }
 
 // libansilove's PNG for the cut art.
-bool renderart(const Request& request, const Cut& cut, const Settings& s, std::vector<std::uint8_t>& png,
+bool renderart(const Request& request, const ShownArt& shown, const Settings& s, std::vector<std::uint8_t>& png,
                std::string& why) {
-  const LibraryOptions options{cut.columns, s.font->id, s.cellwidth, s.icecolours};
-  return request.library(request.format, cut.art, options, png, why);
+  const LibraryOptions options{shown.columns, s.font->id, s.cellwidth, s.icecolours};
+  return request.library(request.format, shown.art, options, png, why);
 }
 
 // The palette index of a pixel's colour, or -1 for one outside the 16. Art
@@ -209,7 +209,8 @@ std::vector<std::uint8_t> toscreen(const Image& image, int cellwidth, bool dithe
 bool toscreen(const std::vector<std::uint8_t>& png, int cellwidth, bool dither, std::vector<std::uint8_t>& indices,
               std::string& why) {
   io::IndexedImage stored;
-  if (io::decodeindexedpng(png.data(), png.size(), maxpixels, stored, why)) {
+  if (!io::decodeindexedpng(png.data(), png.size(), maxpixels, stored, why)) return false;
+  if (!stored.indices.empty()) {
     std::array<int, 256> screenindex{};
     PaletteIndex palette;
     bool exact = true;
@@ -225,8 +226,6 @@ bool toscreen(const std::vector<std::uint8_t>& png, int cellwidth, bool dither, 
       }
       return true;
     }
-  } else if (!why.empty()) {
-    return false;
   }
   Image image;
   if (!decodepng(png.data(), png.size(), image, why)) return false;
@@ -270,9 +269,8 @@ bool render(std::span<const std::uint8_t> file, const Request& request, Picture&
   shape.firstrow = request.firstrow;
   shape.shownrows = (screenheight + s.cellheight - 1) / s.cellheight;
   shape.showncolumns = screenwidth / 8;
-  Cut window;
-  why = cut(request.format, art, shape, window);
-  if (!why.empty()) return false;
+  ShownArt window;
+  if (!cut(request.format, art, shape, window, why)) return false;
   const std::uint64_t textrows = window.textrows;
   const int screenrows = screenheight / window.cellheight;
   if (static_cast<std::uint64_t>(request.firstrow) >= textrows && request.firstrow > 0) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "io/failure.h"
 #include "tools/read/limits.h"
 
 namespace tools::ansiart {
@@ -206,8 +207,8 @@ struct Rewrite : AnsiEvents {
   void erase() override {}
 };
 
-std::string cutansi(std::span<const std::uint8_t> art, const Shape& shape, Cut& result) {
-  if (art.empty()) return "no art before its SAUCE record";
+bool cutansi(std::span<const std::uint8_t> art, const Shape& shape, ShownArt& result, std::string& why) {
+  if (art.empty()) return io::failwith(why, "no art before its SAUCE record");
   struct Counter : AnsiEvents {
     void character(std::int32_t, std::int32_t, std::uint8_t) override {}
     void colour(std::span<const std::uint8_t>) override {}
@@ -217,7 +218,7 @@ std::string cutansi(std::span<const std::uint8_t> art, const Shape& shape, Cut& 
   result.textcolumns = shape.columns;
   const int rows = shownrowsof(result.textrows, shape);
   const int columns = std::min(shape.columns, shape.showncolumns);
-  if (rows == 0) return "";
+  if (rows == 0) return true;
   LastDrawn last(shape.firstrow, rows, columns);
   readansi(art, shape.columns, last);
   Rewrite rewrite(last);
@@ -227,7 +228,7 @@ std::string cutansi(std::span<const std::uint8_t> art, const Shape& shape, Cut& 
   result.art = std::move(rewrite.out);
   if (rewrite.lastcharacter == 0) result.art.clear();
   result.columns = columns;
-  return "";
+  return true;
 }
 
 // ---- PCBoard (pcboard.c) ----
@@ -283,15 +284,15 @@ std::uint64_t readpcboard(std::span<const std::uint8_t> a, int columns, Draw dra
   return std::uint64_t{rowmax} + 1;
 }
 
-std::string cutpcboard(std::span<const std::uint8_t> art, const Shape& shape, Cut& result) {
-  if (art.empty()) return "no art before its SAUCE record";
+bool cutpcboard(std::span<const std::uint8_t> art, const Shape& shape, ShownArt& result, std::string& why) {
+  if (art.empty()) return io::failwith(why, "no art before its SAUCE record");
   const std::string badcolour = "PCBoard art with an @X colour that is no hexadecimal digit, which libansilove refuses";
   result.textrows = readpcboard(art, shape.columns, [](auto...) {}, [] {});
-  if (result.textrows == 0) return badcolour;
+  if (result.textrows == 0) return io::failwith(why, badcolour);
   result.textcolumns = shape.columns;
   const int rows = shownrowsof(result.textrows, shape);
   const int columns = std::min(shape.columns, shape.showncolumns);
-  if (rows == 0) return "";
+  if (rows == 0) return true;
   Window<PcbCell> window(shape.firstrow, rows, columns);
   readpcboard(
       art, shape.columns,
@@ -305,7 +306,7 @@ std::string cutpcboard(std::span<const std::uint8_t> art, const Shape& shape, Cu
     append(result.art, code);
   }
   result.columns = columns;
-  return "";
+  return true;
 }
 
 // ---- TundraDraw (tundra.c) ----
@@ -378,13 +379,13 @@ bool readtundra(std::span<const std::uint8_t> a, int columns, Draw draw) {
   return true;
 }
 
-std::string cuttundra(std::span<const std::uint8_t> art, const Shape& shape, Cut& result) {
+bool cuttundra(std::span<const std::uint8_t> art, const Shape& shape, ShownArt& result, std::string& why) {
   if (art.size() < tundraheader || art[0] != 24 || std::memcmp(&art[1], "TUNDRA24", 8) != 0)
-    return "not TundraDraw art: it does not begin with 24 and TUNDRA24";
+    return io::failwith(why, "not TundraDraw art: it does not begin with 24 and TUNDRA24");
   const std::string cutshort = "TundraDraw art that ends inside a code, which libansilove refuses";
   std::int32_t rows = 0;
-  if (!tundrarows(art, shape.columns, rows)) return cutshort;
-  if (rows <= 0) return "TundraDraw art whose cursor ends above its first row, which libansilove refuses";
+  if (!tundrarows(art, shape.columns, rows)) return io::failwith(why, cutshort);
+  if (rows <= 0) return io::failwith(why, "TundraDraw art whose cursor ends above its first row, which libansilove refuses");
   result.textrows = static_cast<std::uint64_t>(rows);
   result.textcolumns = shape.columns;
   const int shown = shownrowsof(result.textrows, shape);
@@ -393,8 +394,8 @@ std::string cuttundra(std::span<const std::uint8_t> art, const Shape& shape, Cut
   const bool whole = readtundra(art, shape.columns, [&](std::int32_t row, std::int32_t column, TundraCell cell) {
     if (TundraCell* c = window.at(row, column)) *c = cell;
   });
-  if (!whole) return cutshort;
-  if (shown == 0) return "";
+  if (!whole) return io::failwith(why, cutshort);
+  if (shown == 0) return true;
   append(result.art, art.first(tundraheader));
   for (const TundraCell& c : window.cells) {
     const auto f = c.foreground, b = c.background;
@@ -411,7 +412,7 @@ std::string cuttundra(std::span<const std::uint8_t> art, const Shape& shape, Cut
     append(result.art, code);
   }
   result.columns = columns;
-  return "";
+  return true;
 }
 
 // ---- Character and attribute pairs: binary text, Artworx, iCE Draw, XBin ----
@@ -439,38 +440,38 @@ void appendpairs(std::vector<std::uint8_t>& out, const std::vector<Pair>& pairs)
   for (const Pair& p : pairs) out.push_back(p.glyph), out.push_back(p.attribute);
 }
 
-std::string cutbinary(std::span<const std::uint8_t> art, const Shape& shape, Cut& result) {
+bool cutbinary(std::span<const std::uint8_t> art, const Shape& shape, ShownArt& result, std::string& why) {
   const std::uint64_t pairs = art.size() / 2;
   result.textrows = pairs / static_cast<std::uint64_t>(shape.columns);  // a part row is not drawn
   result.textcolumns = shape.columns;
   if (result.textrows == 0)
-    return "binary text of " + std::to_string(art.size()) + " bytes, less than one row of " +
-           std::to_string(shape.columns) + " columns";
+    return io::failwith(why, "binary text of " + std::to_string(art.size()) + " bytes, less than one row of " +
+           std::to_string(shape.columns) + " columns");
   const int rows = shownrowsof(result.textrows, shape), columns = std::min(shape.columns, shape.showncolumns);
-  if (rows == 0) return "";
+  if (rows == 0) return true;
   appendpairs(result.art, windowof(pairs, shape.columns, shape.firstrow, rows, columns,
                                    [&](std::uint64_t i) { return Pair{art[2 * i], art[2 * i + 1]}; }));
   result.columns = columns;
-  return "";
+  return true;
 }
 
 constexpr std::size_t artworxheader = 4289;  // version, 64 palette entries of 3 bytes, 4096 of font
 constexpr int artworxcolumns = 80;
 
-std::string cutartworx(std::span<const std::uint8_t> art, const Shape& shape, Cut& result) {
-  if (art.size() < artworxheader) return "an Artworx file shorter than its palette and font";
+bool cutartworx(std::span<const std::uint8_t> art, const Shape& shape, ShownArt& result, std::string& why) {
+  if (art.size() < artworxheader) return io::failwith(why, "an Artworx file shorter than its palette and font");
   const std::span<const std::uint8_t> cells = art.subspan(artworxheader);
   const std::uint64_t pairs = cells.size() / 2;
   result.textrows = pairs / artworxcolumns;
   result.textcolumns = artworxcolumns;
   result.cellheight = pcheight;
-  if (result.textrows == 0) return "an Artworx file with less than one row of art";
+  if (result.textrows == 0) return io::failwith(why, "an Artworx file with less than one row of art");
   const int rows = shownrowsof(result.textrows, shape), columns = std::min(artworxcolumns, shape.showncolumns);
-  if (rows == 0) return "";
+  if (rows == 0) return true;
   append(result.art, art.first(artworxheader));
   appendpairs(result.art, windowof(pairs, artworxcolumns, shape.firstrow, rows, columns,
                                    [&](std::uint64_t i) { return Pair{cells[2 * i], cells[2 * i + 1]}; }));
-  return "";
+  return true;
 }
 
 constexpr std::size_t icedrawheader = 12, icedrawfont = 4096, icedrawpalette = 48;
@@ -478,34 +479,35 @@ constexpr std::uint8_t icedrawrun = 1;
 // libansilove sizes an iCE Draw image by 80 cells a row, whatever its width.
 constexpr int icedrawrowcells = 80;
 
-std::string cuticedraw(std::span<const std::uint8_t> art, const Shape& shape, Cut& result) {
-  if (art.size() < icedrawheader + icedrawfont + icedrawpalette) return "an iCE Draw file shorter than its font and palette";
+bool cuticedraw(std::span<const std::uint8_t> art, const Shape& shape, ShownArt& result, std::string& why) {
+  if (art.size() < icedrawheader + icedrawfont + icedrawpalette) return io::failwith(why, "an iCE Draw file shorter than its font and palette");
   const int width = little16(&art[8]) + 1;
   if (width > widestcolumns)
-    return "iCE Draw art " + std::to_string(width) + " columns wide, more than libansilove's " +
-           std::to_string(widestcolumns);
+    return io::failwith(why, "iCE Draw art " + std::to_string(width) + " columns wide, more than libansilove's " +
+           std::to_string(widestcolumns));
   // icedraw.c: pairs, or a run (1, any byte, count, any byte, character,
   // attribute) up to the font; the pairs are then laid `width` to a row.
   // Only the cells that fall in the window are kept.
   const int keptcolumns = std::min(width, shape.showncolumns);
   const std::size_t end = art.size() - icedrawfont - icedrawpalette;
-  struct Span {
+  // `count` cells of one pair from cell `first` on.
+  struct Run {
     std::uint64_t first, count;
     Pair pair;
   };
-  std::vector<Span> spans;
-  std::uint64_t cells = 0;
+  std::vector<Run> runs;
+  std::uint64_t cellcount = 0;
   const std::uint64_t from = std::uint64_t(shape.firstrow) * width;
   const std::uint64_t upto = from + std::uint64_t(shape.shownrows + 1) * std::max(width, icedrawrowcells);
   const auto keep = [&](std::uint64_t count, Pair p) {
-    if (cells + count > from && cells < upto) spans.push_back({cells, count, p});
-    cells += count;
+    if (cellcount + count > from && cellcount < upto) runs.push_back({cellcount, count, p});
+    cellcount += count;
   };
   for (std::size_t loop = icedrawheader; loop < end;) {
     if (art[loop] == icedrawrun) {
       loop += 2;
       if (loop >= end) break;
-      if (loop + 3 >= art.size()) return "iCE Draw art that ends inside a run, which libansilove refuses";
+      if (loop + 3 >= art.size()) return io::failwith(why, "iCE Draw art that ends inside a run, which libansilove refuses");
       keep(art[loop], Pair{art[loop + 2], art[loop + 3]});
       loop += 4;
     } else if (loop + 1 < end) {
@@ -515,22 +517,22 @@ std::string cuticedraw(std::span<const std::uint8_t> art, const Shape& shape, Cu
       ++loop;  // a character without its attribute: never drawn
     }
   }
-  result.textrows = cells / icedrawrowcells;
+  result.textrows = cellcount / icedrawrowcells;
   result.textcolumns = width;
   result.cellheight = pcheight;
-  if (result.textrows == 0) return "iCE Draw art with less than one row of " + std::to_string(icedrawrowcells) + " cells";
+  if (result.textrows == 0) return io::failwith(why, "iCE Draw art with less than one row of " + std::to_string(icedrawrowcells) + " cells");
   const int rows = shownrowsof(result.textrows, shape);
-  if (rows == 0) return "";
+  if (rows == 0) return true;
   // The window laid out again `keptcolumns` wide, as many cells as sizes
   // an image of `rows` rows.
   const std::int64_t datarows = (std::int64_t(rows) * icedrawrowcells + keptcolumns - 1) / keptcolumns;
-  std::vector<Pair> window = windowof(cells, width, shape.firstrow, static_cast<int>(datarows), keptcolumns,
+  std::vector<Pair> window = windowof(cellcount, width, shape.firstrow, static_cast<int>(datarows), keptcolumns,
                                       [&](std::uint64_t i) {
-                                        const auto s = std::upper_bound(spans.begin(), spans.end(), i,
-                                                                        [](std::uint64_t v, const Span& x) {
+                                        const auto s = std::upper_bound(runs.begin(), runs.end(), i,
+                                                                        [](std::uint64_t v, const Run& x) {
                                                                           return v < x.first;
                                                                         });
-                                        if (s == spans.begin() || i >= std::prev(s)->first + std::prev(s)->count)
+                                        if (s == runs.begin() || i >= std::prev(s)->first + std::prev(s)->count)
                                           return Pair{};
                                         return std::prev(s)->pair;
                                       });
@@ -546,7 +548,7 @@ std::string cuticedraw(std::span<const std::uint8_t> art, const Shape& shape, Cu
     }
   }
   append(result.art, art.last(icedrawfont + icedrawpalette));
-  return "";
+  return true;
 }
 
 constexpr std::size_t xbinheader = 11, xbinpalette = 48;
@@ -582,21 +584,22 @@ bool unpackxbin(std::span<const std::uint8_t> a, std::size_t offset, std::uint64
   return true;
 }
 
-std::string cutxbin(std::span<const std::uint8_t> art, const Shape& shape, Cut& result) {
+bool cutxbin(std::span<const std::uint8_t> art, const Shape& shape, ShownArt& result, std::string& why) {
   if (art.size() < 5 || std::memcmp(art.data(), "XBIN\x1a", 5) != 0)
-    return "not XBin: it does not begin with XBIN and 0x1A";
-  if (art.size() < xbinheader) return "an XBin cut inside its header";
+    return io::failwith(why, "not XBin: it does not begin with XBIN and 0x1A");
+  if (art.size() < xbinheader) return io::failwith(why, "an XBin cut inside its header");
   const Header h = headerof(Format::xbin, art);
   const std::uint8_t flags = art[10];
-  if (art[9] > 32) return "an XBin whose font is " + std::to_string(art[9]) + " lines high, more than 32";
+  if (art[9] > 32) return io::failwith(why, "an XBin whose font is " + std::to_string(art[9]) + " lines high, more than 32");
   if (h.columns < 1 || h.columns > widestcolumns)
-    return "an XBin " + std::to_string(h.columns) + " columns wide; libansilove draws 1 to " + std::to_string(widestcolumns);
-  if (h.rows == 0) return "an XBin of no rows";
+    return io::failwith(why, "an XBin " + std::to_string(h.columns) + " columns wide; libansilove draws 1 to " + std::to_string(widestcolumns));
+  if (h.rows == 0) return io::failwith(why, "an XBin of no rows");
   if ((flags & xbin512) && !(flags & xbinhasfont))
-    return "an XBin of 512 characters without their font, which libansilove cannot draw";
+    return io::failwith(why, "an XBin of 512 characters without their font, which libansilove cannot draw");
   const std::size_t fontsize = std::size_t(h.cellheight) * 256 * ((flags & xbin512) ? 2 : 1);
-  const std::size_t cells = xbinheader + ((flags & xbinhaspalette) ? xbinpalette : 0) + ((flags & xbinhasfont) ? fontsize : 0);
-  if (cells > art.size()) return "an XBin cut inside its palette or font";
+  // The cells start after the header, and the palette and font it says follow.
+  const std::size_t cellsat = xbinheader + ((flags & xbinhaspalette) ? xbinpalette : 0) + ((flags & xbinhasfont) ? fontsize : 0);
+  if (cellsat > art.size()) return io::failwith(why, "an XBin cut inside its palette or font");
   result.textrows = static_cast<std::uint64_t>(h.rows);
   result.textcolumns = h.columns;
   result.cellheight = h.cellheight;
@@ -617,20 +620,20 @@ std::string cutxbin(std::span<const std::uint8_t> art, const Shape& shape, Cut& 
   const std::uint64_t from = std::uint64_t(shape.firstrow) * h.columns, upto = from + std::uint64_t(rows) * h.columns;
   std::vector<Pair> span(upto - from);
   if (flags & xbincompressed) {
-    if (!unpackxbin(art, cells, total, from, upto, span))
-      return "a compressed XBin cut inside a run, which libansilove would read past its end";
+    if (!unpackxbin(art, cellsat, total, from, upto, span))
+      return io::failwith(why, "a compressed XBin cut inside a run, which libansilove would read past its end");
   } else {
-    for (std::uint64_t i = from; i < upto && cells + 2 * i + 1 < art.size(); ++i)
-      span[i - from] = {art[cells + 2 * i], art[cells + 2 * i + 1]};
+    for (std::uint64_t i = from; i < upto && cellsat + 2 * i + 1 < art.size(); ++i)
+      span[i - from] = {art[cellsat + 2 * i], art[cellsat + 2 * i + 1]};
   }
-  if (rows == 0) return "";
-  append(result.art, art.first(cells));
+  if (rows == 0) return true;
+  append(result.art, art.first(cellsat));
   put16(result.art, 5, columns);
   put16(result.art, 7, rows);
   if (pcfont) result.art[9] = pcheight;
   result.art[10] = flags & ~xbincompressed;
   appendpairs(result.art, windowof(span.size(), h.columns, 0, rows, columns, [&](std::uint64_t i) { return span[i]; }));
-  return "";
+  return true;
 }
 }  // namespace
 
@@ -645,19 +648,19 @@ Header headerof(Format format, std::span<const std::uint8_t> art) {
   return {};
 }
 
-std::string cut(Format format, std::span<const std::uint8_t> art, const Shape& shape, Cut& result) {
-  result = Cut{};
+bool cut(Format format, std::span<const std::uint8_t> art, const Shape& shape, ShownArt& result, std::string& why) {
+  result = ShownArt{};
   result.cellheight = shape.cellheight;
   switch (format) {
-    case Format::ansi: return cutansi(art, shape, result);
-    case Format::pcboard: return cutpcboard(art, shape, result);
-    case Format::tundra: return cuttundra(art, shape, result);
-    case Format::binary: return cutbinary(art, shape, result);
-    case Format::artworx: return cutartworx(art, shape, result);
-    case Format::icedraw: return cuticedraw(art, shape, result);
-    case Format::xbin: return cutxbin(art, shape, result);
+    case Format::ansi: return cutansi(art, shape, result, why);
+    case Format::pcboard: return cutpcboard(art, shape, result, why);
+    case Format::tundra: return cuttundra(art, shape, result, why);
+    case Format::binary: return cutbinary(art, shape, result, why);
+    case Format::artworx: return cutartworx(art, shape, result, why);
+    case Format::icedraw: return cuticedraw(art, shape, result, why);
+    case Format::xbin: return cutxbin(art, shape, result, why);
   }
-  return "an unknown format";
+  return io::failwith(why, "an unknown format");
 }
 
 }  // namespace tools::ansiart

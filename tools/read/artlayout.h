@@ -36,7 +36,8 @@ struct Header {
 };
 Header headerof(Format format, std::span<const std::uint8_t> art);
 
-struct Cut {
+// What the screen shows of an art file, cut out to be drawn.
+struct ShownArt {
   std::vector<std::uint8_t> art;  // the window, in the art's own format; empty: nothing to draw
   int columns = 80;               // libansilove's columns option for `art`
   std::uint64_t textrows = 0;     // rows in the whole art, as libansilove would draw it
@@ -47,8 +48,8 @@ struct Cut {
   std::int64_t imagelines = std::numeric_limits<std::int64_t>::max();
 };
 
-// The window of `art` that `shape` shows; empty, or why libansilove would
+// The window of `art` that `shape` shows; false, with why libansilove would
 // refuse the whole file (or read past its end on it).
-std::string cut(Format format, std::span<const std::uint8_t> art, const Shape& shape, Cut& result);
+bool cut(Format format, std::span<const std::uint8_t> art, const Shape& shape, ShownArt& result, std::string& why);
 
 }  // namespace tools::ansiart

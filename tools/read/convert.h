@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "io/failure.h"
 #include "io/png.h"
 #include "tools/read/limits.h"
 
@@ -14,12 +15,12 @@ namespace tools {
 constexpr std::int64_t maxside = makelimits.maxside;
 constexpr std::int64_t maxpixels = makelimits.maxpixels;
 
-// Empty when an image of this size can be made a picture; otherwise why not.
-inline std::string sizeproblem(std::int64_t width, std::int64_t height) {
-  if (width <= maxside && height <= maxside && width * height <= maxpixels) return {};
-  return "declares " + std::to_string(width) + "x" + std::to_string(height) +
-         " pixels, more than any picture needs (at most " + std::to_string(maxside) + " on a side and " +
-         std::to_string(maxpixels / 1'000'000) + " megapixels)";
+// Whether an image of this size can be made a picture; false with why not.
+inline bool sizefits(std::int64_t width, std::int64_t height, std::string& why) {
+  if (width <= maxside && height <= maxside && width * height <= maxpixels) return true;
+  return io::failwith(why, "declares " + std::to_string(width) + "x" + std::to_string(height) +
+                               " pixels, more than any picture needs (at most " + std::to_string(maxside) +
+                               " on a side and " + std::to_string(maxpixels / 1'000'000) + " megapixels)");
 }
 
 // An image as it is read: RGBA, rows top to bottom.

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/hosts/hostfiles.h"
+#include "platform/hosts/files/hostfiles.h"
 #include "platform/vga.h"
 #include "tools/read/limits.h"
 #include "tools/read/streamend.h"
@@ -44,8 +44,7 @@ constexpr std::size_t maxbytes = makelimits.maximagebytes;
 // Called with the size a file declares, before anything is decoded.
 void onsize(GdkPixbufLoader* loader, int width, int height, gpointer refused) {
   auto& why = *static_cast<std::string*>(refused);
-  why = sizeproblem(width, height);
-  if (!why.empty()) {
+  if (!sizefits(width, height, why)) {
     gdk_pixbuf_loader_set_size(loader, 0, 0);  // the decoders stop here, before allocating
     return;
   }

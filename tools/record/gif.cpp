@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/hosts/changedbox.h"
+#include "platform/hosts/stage/changedbox.h"
 #include "platform/vga.h"
 
 namespace tools {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/hosts/headless.h"
+#include "platform/hosts/headless/headless.h"
 #include "platform/machine.h"
 #include "platform/vga.h"
 #include "show/show.h"
@@ -38,8 +38,8 @@ class Recording {
   void framed(nanoseconds when, const std::uint8_t* indices);
   void textframed(nanoseconds when, const std::uint8_t* indices);
   std::string endnote(bool painting) const;
-  bool hand(std::int64_t frame, const std::uint8_t* indices);
-  void complete();
+  bool writeframe(std::int64_t frame, const std::uint8_t* indices);
+  void stoprun();
   std::int64_t dedicationstart() const;
   std::int64_t first() const { return options_.loop ? dedicationstart() : 0; }
   std::int64_t end() const;
@@ -58,7 +58,7 @@ class Recording {
   std::int64_t textstart_ = -1;
   bool ending_ = false;  // the recording is complete; a key is ending the show
   bool starved_ = false;  // it became complete while waiting for the picture
-  bool complete_ = false;  // the recording is complete; the host is ending the run
+  bool stopped_ = false;  // the recording is complete; the host is ending the run (stoprun)
   bool failed_ = false;
   std::string why_;
   std::uint64_t pictureread_ = 0;  // bytes the show has read of the picture
@@ -86,12 +86,12 @@ std::int64_t Recording::end() const {
 void Recording::synced(nanoseconds now) {
   if (!pc_.host.displayopen()) return;  // the show is over; its host shows the text screen
   // The show has gone on from a picture it was no longer given.
-  if (starved_) return complete();
+  if (starved_) return stoprun();
   if (!ending_ && lastsync_ >= 0 && scanafter(lastsync_) >= end()) {
     // Nothing from here on shows before the end. While the dedication runs, a
     // key ends the show so that it closes the picture file and reports how
     // reading it went; the painting reads no keys and is cut short.
-    if (pc_.machine.files.anyopen() || pc_.host.firstkeytest() < 0) return complete();
+    if (pc_.machine.files.anyopen() || pc_.host.firstkeytest() < 0) return stoprun();
     pc_.host.press(now, spacebar);
     ending_ = true;
   }
@@ -100,8 +100,8 @@ void Recording::synced(nanoseconds now) {
 }
 
 // The host ends the run at once: frames from here on would not show.
-void Recording::complete() {
-  complete_ = true;
+void Recording::stoprun() {
+  stopped_ = true;
   pc_.host.endrun(0);
 }
 
@@ -138,32 +138,33 @@ std::string Recording::endnote(bool painting) const {
 
 void Recording::framed(nanoseconds when, const std::uint8_t* indices) {
   if (!pc_.host.displayopen()) return textframed(when, indices);
-  if (ending_ || complete_ || failed_) return;
+  if (ending_ || stopped_ || failed_) return;
   const std::int64_t start = first();
   if (start < 0 || shownfrom_ < start || shownfrom_ >= end()) return;
-  if (!hand(shownfrom_, indices)) complete();
+  if (!writeframe(shownfrom_, indices)) stoprun();
 }
 
 // The text screen after the show, handed over by the host each time it
 // changes: it shows from the first scan after the mode set, then from the
 // first frame at or after each change.
 void Recording::textframed(nanoseconds when, const std::uint8_t* indices) {
-  if (ending_ || complete_ || failed_) return;
+  if (ending_ || stopped_ || failed_) return;
   const std::int64_t frame = textstart_ < 0 ? textstart_ = scanafter(when) : std::max(handed_ + 1, firstframefrom(when));
-  if (frame < end()) hand(frame, indices);
+  if (frame < end()) writeframe(frame, indices);
 }
 
-// The display is black from the mode set until the first frame is drawn.
-// A picture the show has closed without a byte read makes no recording (the
-// run then fails it): not a frame goes out, not even to a pipe.
-bool Recording::hand(std::int64_t frame, const std::uint8_t* indices) {
+// Hands `frame` to the writer; the display is black from the mode set until
+// the first frame is drawn. A picture the show has closed without a byte
+// read makes no recording (the run then fails it): not a frame goes out, not
+// even to a pipe.
+bool Recording::writeframe(std::int64_t frame, const std::uint8_t* indices) {
   if (pictureread_ == 0 && !pc_.machine.files.anyopen()) {
-    complete();
+    stoprun();
     return false;
   }
   if (handed_ < 0 && frame > first()) {
     const std::vector<std::uint8_t> black(screenpixels, 0);
-    if (!hand(first(), black.data())) return false;
+    if (!writeframe(first(), black.data())) return false;
   }
   if (!writer_.show(frame - first(), indices, why_)) {
     failed_ = true;
@@ -192,7 +193,7 @@ Outcome Recording::run(const std::string& picture, std::string& why) {
   // Cut short while painting: the picture is still open.
   const bool painting = pc_.machine.files.anyopen();
   if (!pc_.machine.files.closeleftopen() && !starved_) status = 1;
-  if (complete_ && status != 1) status = 0;
+  if (stopped_ && status != 1) status = 0;
   if (failed_) {
     why = why_;
     return Outcome::writerfailed;
@@ -212,7 +213,7 @@ Outcome Recording::run(const std::string& picture, std::string& why) {
   const std::int64_t frames = end() - first();
   if (handed_ < 0 && frames > 0) {
     const std::vector<std::uint8_t> black(screenpixels, 0);
-    if (!hand(first(), black.data())) {
+    if (!writeframe(first(), black.data())) {
       why = why_;
       return Outcome::writerfailed;
     }

@@ -22,10 +22,10 @@ constexpr char frameheader[] = "FRAME\n";
 
 std::uint8_t quantize(double value) { return static_cast<std::uint8_t>(std::lround(value)); }
 
-Ycbcr convert(platform::vga::Rgb colour) {
+Ycbcr convert(colour::Rgb rgb) {
   // BT.601: Kr = 0.299, Kb = 0.114; Y' in 219 steps from 16, Cb and Cr in 224 around 128.
   constexpr double kr = 0.299, kb = 0.114, kg = 1 - kr - kb;
-  const double r = colour.r / 255.0, g = colour.g / 255.0, b = colour.b / 255.0;
+  const double r = rgb.r / 255.0, g = rgb.g / 255.0, b = rgb.b / 255.0;
   const double luma = kr * r + kg * g + kb * b;
   return {quantize(16 + 219 * luma), quantize(128 + 224 * (b - luma) / (2 * (1 - kb))),
           quantize(128 + 224 * (r - luma) / (2 * (1 - kr)))};

@@ -1,0 +1,279 @@
+#include "platform/hosts/sdl/window.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <poll.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "io/printable.h"
+#include "platform/hosts/stage/palette.h"
+#include "platform/hosts/sdl/signals.h"
+#include "platform/machine.h"
+
+namespace platform {
+namespace {
+constexpr const char* title = "af-zirud";
+// Without an X connection to poll, the longest the host sleeps in SDL's own
+// wait before it looks at its signals again.
+constexpr int longestwaitms = 50;
+// SDL keeps the screen saver off by telling the X server of activity from its
+// event pump every 30 s; the host pumps at least this often for it.
+constexpr auto pumpinterval = std::chrono::seconds(10);
+
+bool isnodisplay(const char* driver) {
+  return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+bool displaynamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return true;
+  return false;
+}
+
+// What someone who sees no window can do: the show needs a desktop's display.
+std::string whattodo() {
+  const char* display = std::getenv("DISPLAY");
+  if (display != nullptr && *display != '\0')
+    return "no X server answers at DISPLAY=" + io::printable(display) +
+           "; start af-zirud from a desktop session, or set DISPLAY to a display that runs";
+  return "start af-zirud from a desktop session, or set DISPLAY to the X display to show it on";
+}
+
+// An X server that is busy accepting other clients may reset a new connection
+// or refuse it with EAGAIN (seen with Xvfb in about 2% of connections while
+// other programs connect at the same moment); Xlib does not try again, and
+// SDL then falls back to its invisible offscreen driver. With a display
+// named, the connection is tried again a few times before that counts as no
+// display: 10, 20, 40, 80 and 160 ms apart, about a third of a second in all.
+constexpr int connectattempts = 6;
+constexpr Uint32 firstretryms = 10;
+
+// A window manager that follows the freedesktop.org window manager hints
+// names a window of its own on the root window, and takes full-screen
+// requests; elsewhere than on X11 the compositor always does.
+bool windowmanaged(Display* display) {
+  if (display == nullptr) return true;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                        &format, &items, &after, &data) == Success &&
+                     type == XA_WINDOW && items == 1;
+  if (data != nullptr) XFree(data);
+  return named;
+}
+
+timespec totimespec(nanoseconds ns) {
+  return {static_cast<time_t>(ns / second), static_cast<long>(ns % second)};
+}
+
+nanoseconds until(WindowHost::steadyclock::time_point when) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(when - WindowHost::steadyclock::now()).count();
+}
+}  // namespace
+
+WindowHost::~WindowHost() { destroywindow(); }
+
+bool WindowHost::opendisplay(std::string& why) {
+  stage_.graphics();
+  if (window_ != nullptr) return true;  // graphics again, in the window the text screen is in
+  // A signal that arrived while the display was being opened (and may be why
+  // it failed) ends the run as that signal, not as a graphics error.
+  auto fail = [&](std::string reason) {
+    stage_.checksignal();
+    why = std::move(reason);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  };
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+  const char* driver = nullptr;
+  for (int attempt = 1;; ++attempt) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError() + std::string("; ") + whattodo());
+    driver = SDL_GetCurrentVideoDriver();
+    if (!isnodisplay(driver) || !displaynamed() || attempt == connectattempts) break;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    stage_.checksignal();
+    SDL_Delay(firstretryms << (attempt - 1));
+  }
+  if (isnodisplay(driver))
+    return fail(std::string("no display found (SDL video driver '") + (driver ? driver : "none") + "'); " + whattodo());
+  SDL_Rect usable{0, 0, vga::width, vga::height};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const int scale = fitscreen(usable.w, usable.h).scale;
+  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, vga::width * scale,
+                             vga::height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) return fail(SDL_GetError());
+  SDL_SetWindowMinimumSize(window_, vga::width, vga::height);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+    xdisplay_ = info.info.x11.display;
+    xfd_ = ConnectionNumber(xdisplay_);
+  }
+  surface_ = nullptr;
+  lastpump_ = steadyclock::now();
+  return true;
+}
+
+void WindowHost::closedisplay() {
+  if (window_ == nullptr) return;
+  if (!textinwindow_) return destroywindow();
+  stage_.text();
+}
+
+void WindowHost::destroywindow() {
+  if (window_ == nullptr) return;
+  SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  fullscreen_ = {};
+  surface_ = nullptr;
+  SDL_FreeSurface(staging_);
+  staging_ = nullptr;
+  xfd_ = -1;
+  xdisplay_ = nullptr;
+  stage_.closed();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int WindowHost::pendingsignal() const { return signals::pending(); }
+
+void WindowHost::handle(const SDL_Event& event, Keyboard& keyboard) {
+  switch (event.type) {
+    case SDL_QUIT: stage_.closerequested(); break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: stage_.closerequested(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          surface_ = nullptr;
+          stage_.repaint();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED: stage_.repaint(); break;
+        default: break;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      if (windowinput::isprintscreen(event.key.keysym)) {
+        std::vector<std::uint8_t> scratch;
+        windowinput::printscreen(stage_.shownscreen(scratch));
+        break;
+      }
+      const keymap::Press press = keys_.down(event.key.keysym, keyboard);
+      if (press.action == keymap::Action::fullscreen) {
+        fullscreen_.toggle(window_, windowmanaged(xdisplay_));
+        surface_ = nullptr;
+        stage_.repaint();
+      }
+      if (keymap::dismisses(press, event.key.repeat != 0)) stage_.keypressed();
+      break;
+    }
+    case SDL_TEXTINPUT: keys_.text(event.text.text, keyboard); break;
+    default: break;
+  }
+}
+
+// True when the window has events to take, waiting up to `timeout` for them;
+// a signal cuts the wait short.
+bool WindowHost::eventswaiting(nanoseconds timeout) {
+  const auto now = steadyclock::now();
+  if (now - lastpump_ >= pumpinterval) return true;
+  if (xfd_ < 0) {
+    // No connection to watch: SDL's own wait, in steps short enough for the
+    // signals, and a precise sleep for the last millisecond.
+    const auto ms = timeout / millisecond;
+    if (ms >= 2) return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<nanoseconds>(ms - 1, longestwaitms)));
+    if (timeout > 0) {
+      const timespec pause = totimespec(timeout);
+      clock_nanosleep(CLOCK_MONOTONIC, 0, &pause, nullptr);
+    }
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  // Xlib may already hold events it read while waiting for a reply.
+  if (QLength(xdisplay_) > 0) return true;
+  pollfd watched[2] = {{xfd_, POLLIN, 0}, {signals::wakefd(), POLLIN, 0}};
+  const timespec wait = totimespec(std::max<nanoseconds>(timeout, 0));
+  return ppoll(watched, 2, &wait, nullptr) > 0 && watched[0].revents != 0;
+}
+
+void WindowHost::takeevents(Keyboard& keyboard) {
+  SDL_PumpEvents();
+  lastpump_ = steadyclock::now();
+  // SDL_PollEvent would pump (and read the connection) again for every event.
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event, keyboard);
+}
+
+// Sleeps until `deadline`, taking events as they come; returns sooner when the
+// window must be drawn again or the run is to end.
+void WindowHost::waituntil(steadyclock::time_point deadline, Keyboard& keyboard) {
+  nanoseconds left = until(deadline);
+  do {
+    if (eventswaiting(left)) takeevents(keyboard);
+    if (stage_.woken()) return;
+    left = until(deadline);
+  } while (left > 0);
+}
+
+// The window's surface, or a 32-bit stand-in blitted onto it. Neither is ever
+// RLE-encoded, so neither needs a lock for its pixels.
+std::optional<WindowStage::Canvas> WindowHost::canvas() {
+  if (window_ == nullptr) return std::nullopt;
+  if (surface_ == nullptr) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return std::nullopt;
+    SDL_FreeSurface(staging_);
+    staging_ = nullptr;
+    if (surface->format->BytesPerPixel != 4) {
+      staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+      if (staging_ == nullptr) {
+        std::fprintf(stderr, "af-zirud: cannot draw the window: %s\n", SDL_GetError());
+        throw ProgramEnd{status::graphicserror};
+      }
+    }
+    surface_ = surface;
+    SDL_Surface* target = staging_ ? staging_ : surface_;
+    view_ = fitscreen(target->w, target->h);
+    colours_ = palette::pixels([&](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+      return SDL_MapRGB(target->format, r, g, b);
+    });
+    stage_.repaint();
+  }
+  SDL_Surface* target = staging_ ? staging_ : surface_;
+  return WindowStage::Canvas{{static_cast<std::uint32_t*>(target->pixels), target->pitch / 4, target->w, target->h},
+                             view_, colours_};
+}
+
+void WindowHost::show(Rect box) {
+  SDL_Rect rect{box.x, box.y, box.w, box.h};
+  if (staging_) SDL_BlitSurface(staging_, &rect, surface_, &rect);  // converts to the window's format
+  SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+}
+
+void WindowHost::sync(Machine& machine) { stage_.sync(machine); }
+
+void WindowHost::poll(Machine& machine) {
+  if (eventswaiting(0)) takeevents(machine.keyboard);
+  stage_.checkending();
+}
+
+void WindowHost::linger(Machine& machine, nanoseconds /*deadline*/, bool /*keyends*/) {
+  // What the run wrote is out before the screen waits for its reader.
+  terminal_.finish();
+  stage_.linger(machine);
+}
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+// A function that can fail says so by its result alone: a reason its caller
+// holds from before is no failure of this call, and a failure gives one.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "io/png.h"
+#include "tests/support/rig.h"
+#include "tools/page/page.h"
+#include "tools/read/artlayout.h"
+#include "tools/read/convert.h"
+
+namespace {
+
+TEST(Failure, IsToldByTheResultNotByAReasonLeftFromBefore) {
+  testing_support::ScratchDirectory scratch;
+  scratch.write("picture.000", testing_support::picturebytes({0xC1, 0x00}));
+  const std::vector<std::uint8_t> ansi = {'h', 'i', '\r', '\n'};
+  struct Case {
+    const char* name;
+    std::function<bool(std::string&)> call;
+    bool succeeds;
+  };
+  const tools::ansiart::Shape shape;
+  tools::ansiart::ShownArt shown;
+  std::vector<std::uint8_t> bytes;
+  io::IndexedImage image;
+  const Case cases[] = {
+      {"a picture read whole", [&](std::string& why) { return tools::page::readpicture("picture.000", bytes, why); },
+       true},
+      {"a picture that is not there",
+       [&](std::string& why) { return tools::page::readpicture("missing.000", bytes, why); }, false},
+      {"art cut to the screen",
+       [&](std::string& why) { return tools::ansiart::cut(tools::ansiart::Format::ansi, ansi, shape, shown, why); },
+       true},
+      {"art of no bytes",
+       [&](std::string& why) { return tools::ansiart::cut(tools::ansiart::Format::ansi, {}, shape, shown, why); },
+       false},
+      {"a size that fits", [](std::string& why) { return tools::sizefits(640, 480, why); }, true},
+      {"a size past the limit", [](std::string& why) { return tools::sizefits(60000, 60000, why); }, false},
+      {"PNG bytes that are none",
+       [&](std::string& why) { return io::decodeindexedpng(ansi.data(), ansi.size(), 1 << 20, image, why); }, false},
+  };
+  for (const Case& c : cases) {
+    std::string why = "a reason from an earlier call";
+    EXPECT_EQ(c.call(why), c.succeeds) << c.name;
+    if (c.succeeds)
+      EXPECT_EQ(why, "a reason from an earlier call") << c.name << ": set on success";
+    else
+      EXPECT_NE(why, "a reason from an earlier call") << c.name << ": no reason given";
+  }
+}
+
+}  // namespace
