@@ -11,7 +11,7 @@ const os = require('os');
 const path = require('path');
 const {execFileSync} = require('child_process');
 const {startserver, startbrowser} = require('./browser');
-const {check, summary, open, comparecanvas, untilmatches, waitfortext, words, pngaddress} = require('./screen');
+const {check, summary, open, comparecanvas, untilmatches, waitfortext, words, pngaddress, pressprevented} = require('./screen');
 
 const [pagedir, tool, textscreen] = process.argv.slice(2);
 if (!pagedir || !tool || !textscreen) {
@@ -122,16 +122,6 @@ function inorder(lines, wanted) {
     at = found + unwrapped([want]).length;
   }
   return true;
-}
-
-// Whether the page stopped the browser's own action for the next key press.
-async function pressprevented(page, key) {
-  await page.evaluate(() => {
-    window.afzprevented = null;
-    document.addEventListener('keydown', (e) => (window.afzprevented = e.defaultPrevented), {once: true});
-  });
-  await page.keyboard.press(key);
-  return page.evaluate(() => window.afzprevented);
 }
 
 async function cases(browser, base) {

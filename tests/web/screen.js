@@ -109,4 +109,14 @@ const summary = (name) => {
   return counts.failed === 0;
 };
 
-module.exports = {check, summary, open, comparecanvas, untilmatches, waitfortext, words, pngaddress, screenreader};
+// Whether the page stopped the browser's own action for the next key press.
+async function pressprevented(page, key) {
+  await page.evaluate(() => {
+    window.afzprevented = null;
+    document.addEventListener('keydown', (e) => (window.afzprevented = e.defaultPrevented), {once: true});
+  });
+  await page.keyboard.press(key);
+  return page.evaluate(() => window.afzprevented);
+}
+
+module.exports = {check, summary, open, comparecanvas, untilmatches, waitfortext, words, pngaddress, screenreader, pressprevented};

@@ -10,7 +10,7 @@ const os = require('os');
 const path = require('path');
 const {execFileSync} = require('child_process');
 const {startserver, startbrowser} = require('./browser');
-const {check, summary, open, untilmatches, waitfortext} = require('./screen');
+const {check, summary, open, untilmatches, waitfortext, pressprevented} = require('./screen');
 
 const [pagedir, tool] = process.argv.slice(2);
 if (!pagedir || !tool) {
@@ -99,16 +99,6 @@ async function boxes(browser, show, site) {
     }
     await page.close();
   }
-}
-
-// Whether the page stopped the browser's own action for the next key press.
-async function pressprevented(page, key) {
-  await page.evaluate(() => {
-    window.afzprevented = null;
-    document.addEventListener('keydown', (e) => (window.afzprevented = e.defaultPrevented), {once: true});
-  });
-  await page.keyboard.press(key);
-  return page.evaluate(() => window.afzprevented);
 }
 
 // The browser's keys pass to the browser, and the show runs on; the show's
