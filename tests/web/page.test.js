@@ -11,7 +11,8 @@ const os = require('os');
 const path = require('path');
 const {execFileSync} = require('child_process');
 const {startserver, startbrowser} = require('./browser');
-const {check, summary, open, comparecanvas, untilmatches, waitfortext, words, pngaddress, pressprevented} = require('./screen');
+const {check, summary, open, comparecanvas, untilmatches, waitfortext, words, pngaddress, pressprevented, band, textrows,
+       dedicationshown} = require('./screen');
 
 const [pagedir, tool, textscreen] = process.argv.slice(2);
 if (!pagedir || !tool || !textscreen) {
@@ -19,10 +20,7 @@ if (!pagedir || !tool || !textscreen) {
   process.exit(2);
 }
 
-// The dedication's band (rows 457-469, cleared behind the text) and its
-// glyph rows; a step is 8 pixels every six frames of 59.94 Hz.
-const band = {x0: 0, y0: 457, x1: 640, y1: 470};
-const textrows = {y0: 460, y1: 468};
+// A step is 8 pixels every six frames of 59.94 Hz.
 const stepms = 6 * 16.6832175, steppixels = 8;
 // The cursor's cell on the text screen after the credits, row 4, column 0:
 // its lines 64-79 are the screen's rows 77-95 (line = row * 400 / 480), its
@@ -88,16 +86,6 @@ function movedby(earlier, later, dx) {
       for (let c = 0; c < 3; c++)
         if (later.pixels[(y * later.width + x) * 4 + c] !== earlier.pixels[(y * later.width + x + dx) * 4 + c]) return false;
   return true;
-}
-
-// Waits (up to 10 s) for the dedication's first white pixels: the picture
-// stage is over then.
-function dedicationshown(page) {
-  return page.waitForFunction(({y0, y1}) => {
-    const d = window.afzscreen(0, y0, 640, y1 - y0);
-    for (let i = 0; i < d.length; i += 4) if (d[i] === 255 && d[i + 1] === 255 && d[i + 2] === 255) return true;
-    return false;
-  }, textrows, {timeout: 10000}).then(() => true, () => false);
 }
 
 // Where the screen is on the page, in CSS pixels.

@@ -119,4 +119,22 @@ async function pressprevented(page, key) {
   return page.evaluate(() => window.afzprevented);
 }
 
-module.exports = {check, summary, open, comparecanvas, untilmatches, waitfortext, words, pngaddress, screenreader, pressprevented};
+// The dedication's band (rows 457-469, cleared behind the text) and its
+// glyph rows.
+const band = {x0: 0, y0: 457, x1: 640, y1: 470};
+const textrows = {y0: 460, y1: 468};
+
+// Waits (up to 10 s) for the dedication's first white pixels: the picture
+// stage is over then.
+function dedicationshown(page) {
+  return page.waitForFunction(({y0, y1}) => {
+    const d = window.afzscreen(0, y0, 640, y1 - y0);
+    for (let i = 0; i < d.length; i += 4) if (d[i] === 255 && d[i + 1] === 255 && d[i + 2] === 255) return true;
+    return false;
+  }, textrows, {timeout: 10000}).then(() => true, () => false);
+}
+
+module.exports = {
+  check, summary, open, comparecanvas, untilmatches, waitfortext, words, pngaddress, screenreader, pressprevented, band,
+  textrows, dedicationshown,
+};

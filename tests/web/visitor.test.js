@@ -10,7 +10,7 @@ const os = require('os');
 const path = require('path');
 const {execFileSync} = require('child_process');
 const {startserver, startbrowser} = require('./browser');
-const {check, summary, open, untilmatches, waitfortext, pressprevented} = require('./screen');
+const {check, summary, open, untilmatches, waitfortext, pressprevented, band, dedicationshown} = require('./screen');
 
 const [pagedir, tool] = process.argv.slice(2);
 if (!pagedir || !tool) {
@@ -18,8 +18,6 @@ if (!pagedir || !tool) {
   process.exit(2);
 }
 
-const band = {x0: 0, y0: 457, x1: 640, y1: 470};
-const textrows = {y0: 460, y1: 468};
 // Phones as their browsers report them: CSS pixels and device pixels to one.
 const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 const phoneonside = {...phone, viewport: {width: 844, height: 390}};
@@ -32,15 +30,6 @@ function makesite() {
   execFileSync(tool, ['page', '--single', sample, path.join(site, 'single.html')]);
   execFileSync(tool, ['render', sample, path.join(site, 'sample.png')]);
   return site;
-}
-
-// Waits (up to 10 s) for the dedication's first white pixels.
-function dedicationshown(page) {
-  return page.waitForFunction(({y0, y1}) => {
-    const d = window.afzscreen(0, y0, 640, y1 - y0);
-    for (let i = 0; i < d.length; i += 4) if (d[i] === 255 && d[i + 1] === 255 && d[i + 2] === 255) return true;
-    return false;
-  }, textrows, {timeout: 10000}).then(() => true, () => false);
 }
 
 const box = (page, id) => page.evaluate((id) => {
