@@ -5,6 +5,9 @@
 
 #include <signal.h>
 
+#include <random>
+#include <string>
+
 namespace io {
 
 inline constexpr int endingsignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -27,5 +30,51 @@ class SignalsHeld {
  private:
   sigset_t before_;
 };
+
+// The handlers a writer puts on the ending signals while it has a temporary
+// to remove. Each writer keeps one at namespace scope, since its handler
+// reads it.
+class EndingHandlers {
+ public:
+  // Puts `handler` on each ending signal; a signal the program ignores stays
+  // ignored.
+  void install(void (*handler)(int)) {
+    struct sigaction action{};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < signalcount; ++i) {
+      installed_[i] = false;
+      if (::sigaction(endingsignals[i], nullptr, &previous_[i]) != 0 || previous_[i].sa_handler == SIG_IGN) continue;
+      installed_[i] = ::sigaction(endingsignals[i], &action, nullptr) == 0;
+    }
+  }
+  // Gives each signal back the action it had.
+  void restore() {
+    for (int i = 0; i < signalcount; ++i)
+      if (installed_[i]) ::sigaction(endingsignals[i], &previous_[i], nullptr);
+  }
+  // From the handler, after its cleanup: the signal then does what it would
+  // have done. Blocked while the handler runs, it arrives again as the
+  // handler returns.
+  void reraise(int signal) {
+    for (int i = 0; i < signalcount; ++i)
+      if (endingsignals[i] == signal) ::sigaction(signal, &previous_[i], nullptr);
+    ::raise(signal);
+  }
+
+ private:
+  struct sigaction previous_[signalcount];
+  bool installed_[signalcount] = {};
+};
+
+// A temporary's hidden name: ".afz" and six letters or digits, 10 bytes, so
+// that any name short enough for its folder leaves room for it.
+inline std::string temporaryleaf() {
+  static std::mt19937 random{std::random_device{}()};
+  constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string leaf = ".afz";
+  for (int i = 0; i < 6; ++i) leaf += letters[random() % (sizeof letters - 1)];
+  return leaf;
+}
 
 }  // namespace io

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <random>
 
 #include "io/endingsignals.h"
 
@@ -18,7 +17,7 @@ namespace {
 
 // A page is a handful of files; a folder of more is written in parts.
 constexpr std::size_t mostfiles = 16;
-// ".afz" and six letters, as the single files' temporaries are named.
+// A temporary's name and its terminating NUL.
 constexpr std::size_t leafsize = 11;
 
 // The temporaries to remove if an ending signal comes: the folder's
@@ -27,16 +26,13 @@ constexpr std::size_t leafsize = 11;
 std::atomic<int> pendingfolder{-1};
 std::array<std::atomic<const char*>, mostfiles> pending{};
 static_assert(std::atomic<const char*>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
-struct sigaction previous[signalcount];
-bool installed[signalcount];
+EndingHandlers handlers;
 
 extern "C" void removependingthenend(int signal) {
   const int folder = pendingfolder.load();
   for (auto& name : pending)
     if (const char* leaf = name.exchange(nullptr)) ::unlinkat(folder, leaf, 0);
-  for (int i = 0; i < signalcount; ++i)
-    if (endingsignals[i] == signal) ::sigaction(signal, &previous[i], nullptr);
-  ::raise(signal);
+  handlers.reraise(signal);
 }
 
 // The temporaries of one write, removed when it ends without renaming them,
@@ -45,15 +41,7 @@ class Temporaries {
  public:
   explicit Temporaries(int folder) : folder_(folder) {
     pendingfolder = folder;
-    struct sigaction action{};
-    action.sa_handler = removependingthenend;
-    sigemptyset(&action.sa_mask);
-    for (int i = 0; i < signalcount; ++i) {
-      installed[i] = false;
-      // A signal the program ignores stays ignored.
-      if (::sigaction(endingsignals[i], nullptr, &previous[i]) != 0 || previous[i].sa_handler == SIG_IGN) continue;
-      installed[i] = ::sigaction(endingsignals[i], &action, nullptr) == 0;
-    }
+    handlers.install(removependingthenend);
   }
   ~Temporaries() {
     {
@@ -61,8 +49,7 @@ class Temporaries {
       for (std::size_t i = 0; i < count_; ++i)
         if (pending[i].exchange(nullptr) != nullptr) ::unlinkat(folder_, leaves_[i].data(), 0);
     }
-    for (int i = 0; i < signalcount; ++i)
-      if (installed[i]) ::sigaction(endingsignals[i], &previous[i], nullptr);
+    handlers.restore();
     pendingfolder = -1;
   }
   Temporaries(const Temporaries&) = delete;
@@ -70,13 +57,10 @@ class Temporaries {
 
   // A new temporary, open for writing; -1 with errno set.
   int create() {
-    static std::mt19937 random{std::random_device{}()};
-    constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::array<char, leafsize>& leaf = leaves_[count_];
     for (int attempt = 0; attempt < 100; ++attempt) {
-      std::strcpy(leaf.data(), ".afz");
-      for (std::size_t i = 4; i + 1 < leafsize; ++i) leaf[i] = letters[random() % (sizeof letters - 1)];
-      leaf[leafsize - 1] = '\0';
+      const std::string name = temporaryleaf();
+      std::memcpy(leaf.data(), name.c_str(), leafsize);
       const SignalsHeld held;
       // 0666, so that the kernel applies the umask (and a default ACL).
       const int fd = ::openat(folder_, leaf.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
