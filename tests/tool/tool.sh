@@ -134,7 +134,7 @@ status=$?
 fsynced=$(sed -n 's/^fsync //p' calls) renamed=$(sed -n 's/^rename //p' calls)
 check "the new file is flushed to disk, then renamed into place ($(tr '\n' ';' <calls))" \
   '[ $status = 0 ] && [ "$(cut -d" " -f1 calls | tr "\n" " ")" = "fsync rename " ] &&
-   [ "$(basename "$fsynced")" = "$(basename "${renamed%% *}")" ] && [ "${renamed##* }" = synced.000 ]'
+   [ "$fsynced" = "${renamed%% *}" ] && [ "${renamed##* }" = "$work/synced.000" ]'
 
 # A replaced file keeps its extended attributes and ACL; it is replaced by a
 # rename all the same, so that the old file survives any failure: its other
