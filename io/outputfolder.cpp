@@ -159,13 +159,13 @@ bool placeall(int folder, TemporaryFiles& temporaries, std::vector<Entry>& entri
   const SignalsHeld held;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (placing.place(entries[i])) continue;
-    why = errortext(entries[i].shown + ": renaming into place", errno);
+    std::string reason = errortext(entries[i].shown + ": renaming into place", errno);
     for (std::size_t j = i + 1; j-- > 0;)
       if (!placing.takeback(entries[j])) {
-        why += "; the earlier " + entries[j].shown + " could not be put back: " + std::strerror(errno);
+        reason += "; the earlier " + entries[j].shown + " could not be put back: " + std::strerror(errno);
         break;
       }
-    return false;
+    return failwith(why, reason);
   }
   return true;
 }
