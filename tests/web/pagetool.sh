@@ -158,6 +158,28 @@ for swap in with without; do
   check "and past the last one, the new page is placed ($swap the swap)" \
     '[ $status = 0 ] && cmp -s "$sample" "$work/faulty/af-zirud.000" && [ -z "$(ls -A "$work/faulty" | grep "^\.afz")" ]'
 done
+# A folder raced into each name in turn, between the check and the rename
+# (the shim makes it, as another user would in a shared folder): the page is
+# refused in one line, every other name is the earlier page's again, and no
+# temporary is left.
+raced=0
+for n in 1 2 3 4 5 6 7; do
+  rm -rf "$work/faulty" && cp -a "$work/earlier" "$work/faulty"
+  AFZ_SHIM_RACE_FOLDER=$n LD_PRELOAD="$shim" "$tool" page "$sample" "$work/faulty" 2>"$work/err"
+  status=$?
+  # Each name the earlier page's file or the one raced folder, no other.
+  folders=0 other=0
+  for f in $(ls -A "$work/earlier" "$work/faulty" | grep -v ':$' | sort -u); do
+    if [ -d "$work/faulty/$f" ]; then folders=$((folders + 1))
+    elif ! cmp -s "$work/earlier/$f" "$work/faulty/$f"; then other=$((other + 1)); fi
+  done
+  if [ $status = 2 ] && [ "$(wc -l <"$work/err")" = 1 ] && [ $folders = 1 ] && [ $other = 0 ]; then
+    raced=$((raced + 1))
+  else
+    bad "a folder raced into rename $n's name: status $status, $(head -c 200 "$work/err"), $(ls -A "$work/faulty" | tr '\n' ' ')"
+  fi
+done
+check "a folder raced into any of the page's names after the check leaves the earlier page ($raced of 7)" '[ $raced = 7 ]'
 printf 'body{}\n' >"$page/page.css"
 
 # A file planted by another user (60001) at one of the page's names (they are
