@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
@@ -24,16 +25,41 @@ void split(const std::string& path, std::string& folder, std::string& name) {
   name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The folder `path` names, from `base` (a held folder or AT_FDCWD), the
-// kernel following every link in it.
+// The folder `folder` names, from `base` (a held folder or AT_FDCWD), a
+// part at a time, so that each link met on the way is followed only as
+// mayfollow allows; the kernel then follows it. Held for reading where it
+// can be (`mustread`: or not at all), else for its path alone; false with
+// errno set, or with `refused` where a link was not followed.
+bool walk(int base, const std::string& folder, Descriptor& held, bool& refused, bool mustread) {
+  held.reset(::openat(base, folder[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  for (std::size_t at = 0; held.get() >= 0 && at < folder.size();) {
+    const std::size_t end = std::min(folder.find('/', at), folder.size());
+    const std::string part = folder.substr(at, end - at);
+    at = end + 1;
+    if (part.empty() || part == ".") continue;
+    Descriptor entry;
+    struct stat here, st;
+    if (::fstat(held.get(), &here) == 0 && holdentry(held.get(), part, entry, st) && S_ISLNK(st.st_mode) &&
+        !mayfollow(here, st))
+      return refused = true, false;
+    held.reset(::openat(held.get(), part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  }
+  if (held.get() < 0) return false;
+  const int readable = ::openat(held.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (readable < 0 && mustread) return false;
+  if (readable >= 0) held.reset(readable);
+  return true;
+}
+
+// The folder of `path`, from `base`, and the name in it.
 bool openparent(int base, const std::string& path, Place& place, std::string& why) {
   std::string folder;
   split(path, folder, place.name);
   if (place.name.empty() || place.name == "." || place.name == "..") return failwith(why, std::strerror(EISDIR));
-  int fd = ::openat(base, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0 && errno == EACCES) fd = ::openat(base, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  place.folder.reset(fd);
-  if (fd < 0 || ::fstat(fd, &place.folderstat) != 0) return failwitherrno(why, "creating a file beside it");
+  bool refused = false;
+  if (!walk(base, folder, place.folder, refused, false))
+    return refused ? failwith(why, notfollowed) : failwitherrno(why, "creating a file beside it");
+  if (::fstat(place.folder.get(), &place.folderstat) != 0) return failwitherrno(why, "creating a file beside it");
   return true;
 }
 
@@ -94,17 +120,9 @@ bool findplace(const std::string& path, Place& place, std::string& why) {
 }
 
 bool openfolder(const std::string& path, Descriptor& folder, struct stat& st, std::string& why) {
-  Place place;
-  if (!openparent(AT_FDCWD, path, place, why)) {
-    // "/", "." and "..", named as such: folders the user named, no link.
-    folder.reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return (folder.get() >= 0 && ::fstat(folder.get(), &st) == 0) || failwitherrno(why);
-  }
-  if (holdentry(place.folder.get(), place.name, place.old, place.oldstat) && S_ISLNK(place.oldstat.st_mode) &&
-      !mayfollow(place.folderstat, place.oldstat))
-    return failwith(why, notfollowed);
-  folder.reset(::openat(place.folder.get(), place.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return (folder.get() >= 0 && ::fstat(folder.get(), &st) == 0) || failwitherrno(why);
+  bool refused = false;
+  if (!walk(AT_FDCWD, path, folder, refused, true)) return refused ? failwith(why, notfollowed) : failwitherrno(why);
+  return ::fstat(folder.get(), &st) == 0 || failwitherrno(why);
 }
 
 }  // namespace io

@@ -37,16 +37,16 @@ struct Place {
   bool exists() const { return old.get() >= 0; }
 };
 
-// Finds where writing `path` lands: the folders on the way followed by the
-// kernel, and a link at the end followed as the kernel's protected_symlinks
-// rule has it (io/ownership.h), a dangling one to the name it points at (the
-// file to be created). The folder is held for reading where it can be (so
-// that it can be flushed), else for its path alone. False with why: the
-// system's word, or that a link was not followed.
+// Finds where writing `path` lands: each link met on the way, and one at
+// its end, followed only as the kernel's protected_symlinks rule has it
+// (io/ownership.h), and then by the kernel; a dangling one at the end to the
+// name it points at (the file to be created). The folder is held for
+// reading where it can be (so that it can be flushed), else for its path
+// alone. False with why: the system's word, or that a link was not followed.
 bool findplace(const std::string& path, Place& place, std::string& why);
 
-// Opens the folder named `path` for reading, a link at its end followed only
-// as findplace follows one; its mode and owner in `st`.
+// Opens the folder named `path` for reading, each link on the way and at its
+// end followed only as findplace follows one; its mode and owner in `st`.
 bool openfolder(const std::string& path, Descriptor& folder, struct stat& st, std::string& why);
 
 // What stands at `name` in `folder`, held by an O_PATH descriptor that does

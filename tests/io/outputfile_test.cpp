@@ -228,6 +228,17 @@ TEST(OutputFile, FollowsALinkInAStickyFolderOnlyAsTheKernelWould) {
     EXPECT_EQ(temporariesin(c.folder), 0) << link;
     EXPECT_EQ(temporariesin(decoys), 0) << link;
   }
+  // A link met on the way to the name, to a folder, likewise.
+  const std::string folder = decoys + "/folder";
+  std::filesystem::create_directory(folder);
+  plantlink(folder, "tmp/theirway", planter);
+  plantlink(folder, "tmp/myway", 0);
+  std::string why;
+  EXPECT_FALSE(writebytes("tmp/theirway/picture.000", {1}, why));
+  EXPECT_EQ(why, "a link in a shared folder that neither you nor the folder's owner made: not followed");
+  EXPECT_TRUE(writebytes("tmp/myway/picture.000", {2}, why)) << why;
+  EXPECT_EQ(listing(folder), std::set<std::string>{"picture.000"});
+  EXPECT_EQ(readall(folder + "/picture.000"), Bytes{2});
 }
 
 // Only the file's owner, the folder's owner and root may rename over a file

@@ -144,6 +144,12 @@ TEST(OutputFolder, ALinkAtANameIsReplacedTheFoldersOwnFollowedAsTheKernelWould) 
   } links[] = {{planter, false}, {0, true}};
   for (const auto& link : links) {
     const std::string name = "tmp/site" + std::to_string(link.owner);
+    // The folder named through a link on the way, to the folder it is in.
+    const std::string through = "tmp/way" + std::to_string(link.owner);
+    plantlink(scratch.path().string(), through, link.owner);
+    EXPECT_EQ(writepage(through + "/elsewhere", "new", why), link.followed) << through << ": " << why;
+    std::filesystem::remove_all("elsewhere");
+    std::filesystem::create_directory("elsewhere");
     plantlink((scratch.path() / "elsewhere").string(), name, link.owner);
     why.clear();
     EXPECT_EQ(writepage(name, "new", why), link.followed) << name << ": " << why;
