@@ -169,7 +169,8 @@ for n in 1 2 3 4 5 6 7; do
   status=$?
   # Each name the earlier page's file or the one raced folder, no other.
   folders=0 other=0
-  for f in $(ls -A "$work/earlier" "$work/faulty" | grep -v ':$' | sort -u); do
+  for f in $( (cd "$work/earlier" && printf '%s\n' * .[!.]*; cd "$work/faulty" && printf '%s\n' * .[!.]*) | sort -u); do
+    [ -e "$work/earlier/$f" ] || [ -e "$work/faulty/$f" ] || continue
     if [ -d "$work/faulty/$f" ]; then folders=$((folders + 1))
     elif ! cmp -s "$work/earlier/$f" "$work/faulty/$f"; then other=$((other + 1)); fi
   done
