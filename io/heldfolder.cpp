@@ -13,7 +13,6 @@
 namespace io {
 namespace {
 
-constexpr char notfollowed[] = "a link in a shared folder that neither you nor the folder's owner made: not followed";
 // Linux gives up after as many links on one path (ELOOP).
 constexpr int mostlinks = 40;
 

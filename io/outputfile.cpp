@@ -85,7 +85,7 @@ bool writeplace(Place& place, const Body& body, std::string& why, std::string* n
   // for its owner.
   if (::faccessat(place.folder.get(), place.name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
     return failwitherrno(why);
-  if (!mayreplace(place.folderstat, old)) return failwith(why, std::strerror(EPERM));
+  if (!mayreplace(place.folderstat, old)) return failwith(why, errortext(notreplaceable, EPERM));
   return replace(place, body, why, note);
 }
 

@@ -120,7 +120,7 @@ bool checknames(int folder, const struct stat& folderstat, std::vector<Entry>& e
     if (!e.existed) continue;
     if (S_ISDIR(e.oldstat.st_mode)) return failwith(why, errortext(e.shown, EISDIR));
     if (!mayreplace(folderstat, e.oldstat))
-      return failwith(why, errortext(e.shown + ": another user's, in a sticky folder", EPERM));
+      return failwith(why, errortext(e.shown + ": " + notreplaceable, EPERM));
   }
   return true;
 }

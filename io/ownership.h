@@ -29,6 +29,11 @@
 
 namespace io {
 
+// What a writer says when the rule stops it (after the name, before the
+// system's word where there is one).
+inline constexpr char notfollowed[] = "a link in a shared folder that neither you nor the folder's owner made: not followed";
+inline constexpr char notreplaceable[] = "another user's, in a sticky folder";
+
 // A folder that others than its owner may write into.
 bool shared(const struct stat& folder);
 // Whether a replaced file `old` in `folder` hands on its owner and mode.

@@ -253,7 +253,9 @@ TEST(OutputFile, AnotherUsersFileInAStickyFolderIsRefusedBeforeAnythingIsWritten
   plant("tmp/mine.000", nobody, 0644, "nobody's");
   const int refused = inchild([] {
     std::string why;
-    return !writebytes("tmp/roots.000", {1}, why) && why == std::strerror(EPERM) ? 0 : 1;
+    return !writebytes("tmp/roots.000", {1}, why) &&
+                   why == "another user's, in a sticky folder: " + std::string(std::strerror(EPERM))
+               ? 0 : 1;
   }, nobody);
   EXPECT_EQ(refused, 0) << "root's file in a sticky folder, written by nobody";
   EXPECT_EQ(readall("tmp/roots.000"), (Bytes{'r', 'o', 'o', 't', '\'', 's'}));
