@@ -102,14 +102,14 @@ async function saidatonce(browser, show) {
     await page.goto(`${show}?picture=${encodeURIComponent(c.name)}`);
     const said = await page.waitForFunction((says) => window.afzlines.some((l) => l.text.includes(says)), c.says,
                                             {timeout: 3000}).then(() => true, () => false);
-    const asked = run.requests.filter((u) => /\.000$|\/index\.html|passwd/.test(new URL(u).pathname) ||
-                                      new URL(u).search === '' && u.endsWith('.000'));
+    // What was asked for by the name: not the page's own files, nor the
+    // page's own picture, which index.html asks for early (a preload).
     const pictures = run.requests.filter((u) => !/\.(js|wasm|css|png|svg|webmanifest)$/.test(new URL(u).pathname) &&
-                                         u !== `${show}?picture=${encodeURIComponent(c.name)}`);
+                                         u !== `${show}?picture=${encodeURIComponent(c.name)}` && u !== `${show}af-zirud.000`);
     check(`?picture=${JSON.stringify(c.name)}: said at once, escaped: ${JSON.stringify(c.says)}`, said,
           JSON.stringify(await lines(page)), run);
     check(`?picture=${JSON.stringify(c.name)}: ${c.fetched ? 'asked for by its name' : 'nothing fetched for it'}`,
-          c.fetched ? pictures.length === 1 : pictures.length === 0, `${pictures.join(' ')} (${asked.length})`, run);
+          c.fetched ? pictures.length === 1 : pictures.length === 0, pictures.join(' '), run);
     await page.click('#screen');
     const text = await waitfortext(page, 5);
     const screen = await words(page);
