@@ -120,6 +120,33 @@ async function saidatonce(browser, show) {
   }
 }
 
+// A key while the show still paints a picture that comes slowly (here over
+// a network of 200 kbit/s) is kept for after the painting; a line says so
+// once the key has waited 2 s.
+async function keywaits(browser, show) {
+  const run = await open(browser, null, statuslog);
+  const {page} = run;
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions',
+                 {offline: false, latency: 100, downloadThroughput: 200 * 1000 / 8, uploadThroughput: 200 * 1000 / 8});
+  await page.goto(show, {timeout: 60000});
+  // Once the show paints the picture's first rows.
+  await page.waitForFunction(() => window.afzscreen(0, 0, 640, 1).some((v, i) => i % 4 !== 3 && v !== 0), null,
+                             {timeout: 30000});
+  await page.keyboard.press('Space');
+  const pressed = await page.evaluate(() => performance.now());
+  const said = await page.waitForFunction(() => window.afzlines.find((l) => /still painting/.test(l.text)), null, {timeout: 8000})
+      .then((h) => h.jsonValue(), () => null);
+  const ended = await waitfortext(page, 60);
+  const seen = await lines(page);
+  check('a key while the picture still comes and paints: a line says the show is still painting, 2 s after the key',
+        said !== null && said.at - pressed >= 1900 && said.at - pressed <= 2600, `${JSON.stringify(said)}, pressed at ${pressed}`, run);
+  check('and the key ends the show once the picture is painted, the line gone', ended && seen[seen.length - 1].text === '',
+        JSON.stringify(seen), run);
+  await page.close();
+}
+
 // A second visit with the server gone opens from what the service worker
 // kept; a new build on the next visit with the server back is the whole new
 // page, and is what the next visit with the server gone opens.
@@ -239,6 +266,7 @@ async function noscript(browser, server, site) {
     await noscript(browser.browser, server, site);
     await saidatonce(browser.browser, show);
     await slownetwork(browser.browser, show);
+    await keywaits(browser.browser, show);
     const own = await startserver(site);
     await offline(browser.browser, site, own);
   } catch (error) {
