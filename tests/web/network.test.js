@@ -60,26 +60,30 @@ const lines = (page) => page.evaluate(() => window.afzlines);
 // A slow phone network: the picture comes in its time, its progress said,
 // and no stall is said.
 async function slownetwork(browser, show) {
-  const run = await open(browser, null, statuslog);
-  const {page} = run;
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Network.enable');
-  await cdp.send('Network.emulateNetworkConditions',
-                 {offline: false, latency: 2000, downloadThroughput: 400 * 1000 / 8, uploadThroughput: 400 * 1000 / 8});
-  const started = Date.now();
-  await page.goto(show, {timeout: 60000});
-  const painted = await untilmatches(page, `${show}../sample.png`, [band], 60);
-  const seen = await lines(page);
-  const timeline = await page.evaluate(() => performance.getEntriesByType('resource').map((e) =>
-    `${e.name.split('/').pop()} ${Math.round(e.startTime)}-${Math.round(e.responseEnd)} ms`));
-  console.log(`slow network, in ${Date.now() - started} ms: ${timeline.join(', ')}; lines ${JSON.stringify(seen)}`);
-  check('a slow network: the picture comes whole', painted.differing === 0,
-        `${painted.differing} pixels differ, first ${painted.first}`, run);
-  check('and no stall is said', !seen.some((l) => /Waiting|stall/.test(l.text)), JSON.stringify(seen), run);
-  check('and its progress is said: "the picture is coming: N of 138 KiB"',
-        seen.some((l) => /^the picture is coming: \d+ of 138 KiB$/.test(l.text)) && seen[seen.length - 1].text === '',
-        JSON.stringify(seen), run);
-  await page.close();
+  // The page's own picture, which index.html asks for early, and one named
+  // in the address, which is asked for only once the script runs.
+  for (const [what, url] of [['its own picture', show], ['a picture named in the address', `${show}?picture=af-zirud.000`]]) {
+    const run = await open(browser, null, statuslog);
+    const {page} = run;
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions',
+                   {offline: false, latency: 2000, downloadThroughput: 400 * 1000 / 8, uploadThroughput: 400 * 1000 / 8});
+    const started = Date.now();
+    await page.goto(url, {timeout: 60000});
+    const painted = await untilmatches(page, `${show}../sample.png`, [band], 60);
+    const seen = await lines(page);
+    const timeline = await page.evaluate(() => performance.getEntriesByType('resource').map((e) =>
+      `${e.name.split('/').pop()} ${Math.round(e.startTime)}-${Math.round(e.responseEnd)} ms`));
+    console.log(`slow network, ${what}, painted in ${Date.now() - started} ms: ${timeline.join(', ')}; lines ${JSON.stringify(seen)}`);
+    check(`a slow network, ${what}: the picture comes whole`, painted.differing === 0,
+          `${painted.differing} pixels differ, first ${painted.first}`, run);
+    check(`a slow network, ${what}: no stall is said`, !seen.some((l) => /Waiting|stall/.test(l.text)), JSON.stringify(seen), run);
+    check(`a slow network, ${what}: its progress is said, "the picture is coming: N of 138 KiB"`,
+          seen.some((l) => /^the picture is coming: \d+ of 138 KiB$/.test(l.text)) && seen[seen.length - 1].text === '',
+          JSON.stringify(seen), run);
+    await page.close();
+  }
 }
 
 // Said at once, before any key: a missing picture, a name that is refused
