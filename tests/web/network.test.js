@@ -11,22 +11,13 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {execFileSync} = require('child_process');
-const {startserver, startbrowser} = require('./browser');
-const {check, summary, open, untilmatches, waitfortext, words, band} = require('./screen');
+const {startserver} = require('./browser');
+const {stripes, runsuite, check, open, untilmatches, waitfortext, words, band} = require('./screen');
 
 const [pagedir, tool] = process.argv.slice(2);
 if (!pagedir || !tool) {
   console.error('usage: node network.test.js PAGEDIR AF-ZIRUD-PICTURE');
   process.exit(2);
-}
-
-// A picture file: the 128-byte header, then each row as runs of `colour(y)`.
-function stripes(colour) {
-  const codes = [];
-  for (let y = 0; y < 480; y++) {
-    for (let left = 640; left > 0; left -= 63) codes.push(0xC0 | Math.min(63, left), colour(y));
-  }
-  return Buffer.concat([Buffer.alloc(128), Buffer.from(codes)]);
 }
 
 function makesite() {
@@ -57,18 +48,26 @@ function statuslog() {
 }
 const lines = (page) => page.evaluate(() => window.afzlines);
 
+// A page on a network of `latency` ms round trips and `kbits` kbit/s each way,
+// logging its line under the screen.
+async function slowpage(browser, latency, kbits) {
+  const run = await open(browser, null, statuslog);
+  const cdp = await run.page.context().newCDPSession(run.page);
+  await cdp.send('Network.enable');
+  const bytes = kbits * 1000 / 8;
+  await cdp.send('Network.emulateNetworkConditions',
+                 {offline: false, latency, downloadThroughput: bytes, uploadThroughput: bytes});
+  return run;
+}
+
 // A slow phone network: the picture comes in its time, its progress said,
 // and no stall is said.
 async function slownetwork(browser, show) {
   // The page's own picture, which index.html asks for early, and one named
   // in the address, which is asked for only once the script runs.
   for (const [what, url] of [['its own picture', show], ['a picture named in the address', `${show}?picture=af-zirud.000`]]) {
-    const run = await open(browser, null, statuslog);
+    const run = await slowpage(browser, 2000, 400);
     const {page} = run;
-    const cdp = await page.context().newCDPSession(page);
-    await cdp.send('Network.enable');
-    await cdp.send('Network.emulateNetworkConditions',
-                   {offline: false, latency: 2000, downloadThroughput: 400 * 1000 / 8, uploadThroughput: 400 * 1000 / 8});
     const started = Date.now();
     await page.goto(url, {timeout: 60000});
     const painted = await untilmatches(page, `${show}../sample.png`, [band], 60);
@@ -128,12 +127,8 @@ async function saidatonce(browser, show) {
 // a network of 200 kbit/s) is kept for after the painting; a line says so
 // once the key has waited 2 s.
 async function keywaits(browser, show) {
-  const run = await open(browser, null, statuslog);
+  const run = await slowpage(browser, 100, 200);
   const {page} = run;
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Network.enable');
-  await cdp.send('Network.emulateNetworkConditions',
-                 {offline: false, latency: 100, downloadThroughput: 200 * 1000 / 8, uploadThroughput: 200 * 1000 / 8});
   await page.goto(show, {timeout: 60000});
   // Once the show paints the picture's first rows.
   await page.waitForFunction(() => window.afzscreen(0, 0, 640, 1).some((v, i) => i % 4 !== 3 && v !== 0), null,
@@ -260,25 +255,13 @@ async function noscript(browser, server, site) {
   }
 }
 
-(async () => {
-  const site = makesite();
-  let server = null, browser = null;
-  try {
-    server = await startserver(site);
-    browser = await startbrowser();
-    const show = `${server.url}/show/`;
-    await noscript(browser.browser, server, site);
-    await saidatonce(browser.browser, show);
-    await slownetwork(browser.browser, show);
-    await keywaits(browser.browser, show);
-    const own = await startserver(site);
-    await offline(browser.browser, site, own);
-  } catch (error) {
-    check('the test ran to its end', false, error.stack);
-  } finally {
-    if (browser) await browser.stop();
-    if (server) server.stop();
-    fs.rmSync(site, {recursive: true, force: true});
-  }
-  process.exit(summary('network') ? 0 : 1);
-})();
+const site = makesite();
+runsuite('network', site, async ({server, browser}) => {
+  const show = `${server.url}/show/`;
+  await noscript(browser, server, site);
+  await saidatonce(browser, show);
+  await slownetwork(browser, show);
+  await keywaits(browser, show);
+  // A server of its own, which the offline case stops and starts again.
+  await offline(browser, site, await startserver(site));
+});

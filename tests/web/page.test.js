@@ -11,7 +11,7 @@ const os = require('os');
 const path = require('path');
 const {execFileSync} = require('child_process');
 const {startserver, startbrowser} = require('./browser');
-const {check, summary, open, comparecanvas, untilmatches, waitfortext, words, pngaddress, pressprevented, band, textrows,
+const {stripes, check, summary, open, comparecanvas, untilmatches, waitfortext, words, pngaddress, pressprevented, band, textrows,
        dedicationshown} = require('./screen');
 
 const [pagedir, tool, textscreen] = process.argv.slice(2);
@@ -28,15 +28,6 @@ const stepms = 6 * 16.6832175, steppixels = 8;
 const cursorcell = {x0: 0, y0: 77, x1: 8, y1: 96};
 const darkgrey = [85, 85, 85], lightgrey = [170, 170, 170];
 const credits = 'Artwork: Nova R [eLM]\nCoding: Zorv [Drem]\n';
-
-// A picture file: the 128-byte header, then each row as runs of `colour(y)`.
-function stripes(colour) {
-  const codes = [];
-  for (let y = 0; y < 480; y++) {
-    for (let left = 640; left > 0; left -= 63) codes.push(0xC0 | Math.min(63, left), colour(y));
-  }
-  return Buffer.concat([Buffer.alloc(128), Buffer.from(codes)]);
-}
 
 function makesite() {
   const site = fs.mkdtempSync(path.join(os.tmpdir(), 'afz-web-'));
