@@ -310,3 +310,40 @@ TEST(OneFilePage, RefusesFilesItCannotPutInline) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string sourcefile(const std::string& name) {
+  std::ifstream in(std::string(AFZ_SOURCE_DIR) + "/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// web/index.html, page.css and favicon.svg as web.sh copies them: every
+// place the page's making fills in is there, once, for the folder and for the
+// one file, and nothing of the template's plain names is left where a
+// hashed or inline one belongs.
+TEST(PageTemplate, TheBuiltPageHasEveryPlaceTheMakingFills) {
+  const std::vector<std::string> files = {sourcefile("web/index.html"), sourcefile("web/page.css"), "var afz=1;",
+                                          std::string("\0asm", 4), sourcefile("web/favicon.svg")};
+  tools::page::Options options;
+  options.title = "Amber";
+  std::vector<tools::page::File> folder;
+  std::string single, why;
+  ASSERT_TRUE(tools::page::composefolder(files, {1, 2, 3}, "PNG", options, folder, why)) << why;
+  ASSERT_TRUE(tools::page::composesingle(files, {1, 2, 3}, "PNG", options, single, why)) << why;
+  const std::string& html = folder[0].bytes;
+  for (const char* plain : {"\"page.css\"", "\"af-zirud.js\"", "\"af-zirud.wasm\"", "\"preview.png\"", ">af-zirud<",
+                            "\"af-zirud\""}) {
+    EXPECT_EQ(html.find(plain), std::string::npos) << plain;
+    EXPECT_EQ(single.find(plain), std::string::npos) << plain;
+  }
+  EXPECT_EQ(single.find("rel=\"preload\""), std::string::npos);
+  EXPECT_EQ(single.find("manifest"), std::string::npos);
+  EXPECT_EQ(single.find("data-offline"), std::string::npos);
+  // The one file's script comes after the elements it reads.
+  EXPECT_GT(single.find("<script>var afz=1;"), single.find("id=\"status\""));
+}
+
+}  // namespace
