@@ -191,6 +191,14 @@ async function offline(browser, site, server) {
         asked.join(' '), run);
   const second = await kept(run, first);
   check('and the service worker keeps the new build, and only it', second !== first, `${first} then ${second}`, run);
+  // Away and back again: the new build, whole.
+  await run.page.goto(`${server.url}/other.png`);
+  await run.page.goBack();
+  const back = await untilmatches(run.page, `data:image/png;base64,${fs.readFileSync(path.join(site, 'other.png')).toString('base64')}`,
+                                  [band], 10).catch((e) => ({differing: -1, first: e.message}));
+  const html2 = await run.page.evaluate(() => document.documentElement.outerHTML);
+  check('and Back to it is the new build', back.differing === 0 && html2.includes(html.match(/af-zirud\.[0-9a-f]{16}\.js/)[0]),
+        `${back.differing} pixels differ, first ${back.first}`, run);
   await run.page.close();
   stopped = server.stop();
   await stopped;
