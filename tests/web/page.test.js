@@ -11,7 +11,7 @@ const os = require('os');
 const path = require('path');
 const {execFileSync} = require('child_process');
 const {startserver, startbrowser} = require('./browser');
-const {check, summary, open, comparecanvas, untilmatches, waitfortext, words, pngaddress, pressprevented, band, textrows,
+const {stripes, check, summary, open, comparecanvas, untilmatches, waitfortext, words, pngaddress, pressprevented, band, textrows,
        dedicationshown} = require('./screen');
 
 const [pagedir, tool, textscreen] = process.argv.slice(2);
@@ -28,15 +28,6 @@ const stepms = 6 * 16.6832175, steppixels = 8;
 const cursorcell = {x0: 0, y0: 77, x1: 8, y1: 96};
 const darkgrey = [85, 85, 85], lightgrey = [170, 170, 170];
 const credits = 'Artwork: Nova R [eLM]\nCoding: Zorv [Drem]\n';
-
-// A picture file: the 128-byte header, then each row as runs of `colour(y)`.
-function stripes(colour) {
-  const codes = [];
-  for (let y = 0; y < 480; y++) {
-    for (let left = 640; left > 0; left -= 63) codes.push(0xC0 | Math.min(63, left), colour(y));
-  }
-  return Buffer.concat([Buffer.alloc(128), Buffer.from(codes)]);
-}
 
 function makesite() {
   const site = fs.mkdtempSync(path.join(os.tmpdir(), 'afz-web-'));
@@ -123,7 +114,7 @@ async function cases(browser, base) {
     check('the painted canvas is the tool\'s render of the picture, pixel for pixel', painted.differing === 0,
           `${painted.differing} pixels differ, first ${painted.first}`, run);
     const label = await page.evaluate(() => document.getElementById('screen').getAttribute('aria-label'));
-    check('the canvas is labelled with the dedication', label.startsWith('THIS ANSI PORTFOLIO WAS ASSEMBLED BY NOVA R'), label, run);
+    check('the canvas is labelled with the memorial\'s name, not the dedication a second time', label === 'af-zirud', label, run);
 
     await dedicationshown(page);
     const first = await readband(page);
@@ -270,16 +261,21 @@ async function stallcases(browser, base) {
      lines: ['cannot read the picture file "af-zirud.000": Interrupted system call',
              '/stall/show/other.000: nothing more came after 5 KiB; a key ended the wait'],
      // The first half of the file holds rows 0-236 (22 bytes a row after the header).
-     painted: {png: 'other.png', skip: [{x0: 0, y0: 236, x1: 640, y1: 480}]}, end: (page) => page.keyboard.press('Space')},
+     painted: {png: 'other.png', skip: [{x0: 0, y0: 236, x1: 640, y1: 480}]}, end: (page) => page.keyboard.press('Space'),
+     within: [0, 2000]},
     // A byte a second is no better than nothing.
     {name: '/drip/show/other.000', says: 'Waiting for the rest of the picture: 5 KiB came, then only',
      lines: ['cannot read the picture file "af-zirud.000": Interrupted system call',
              '/drip/show/other.000: only'],
-     painted: {png: 'other.png', skip: [{x0: 0, y0: 236, x1: 640, y1: 480}]}, end: (page) => page.keyboard.press('Enter')},
+     painted: {png: 'other.png', skip: [{x0: 0, y0: 236, x1: 640, y1: 480}]}, end: (page) => page.keyboard.press('Enter'),
+     within: [0, 2000]},
     {name: '/silent/show/other.000', says: 'Waiting for the picture "/silent/show/other.000": no answer for',
      lines: ['cannot open the picture file "af-zirud.000": Interrupted system call',
              '/silent/show/other.000: the site did not answer; a key ended the wait'],
-     painted: {png: 'black.png', skip: []}, end: (page) => page.click('#screen')},
+     painted: {png: 'black.png', skip: []}, end: (page) => page.click('#screen'),
+     // No answer is a stall only past what a link with a 2 s round trip
+     // takes for its first bytes (four round trips).
+     within: [8000, 13000]},
   ];
   for (const c of stalls) {
     const run = await open(browser, `${show}?picture=${encodeURIComponent(c.name)}`);
@@ -292,14 +288,16 @@ async function stallcases(browser, base) {
       return s.hidden ? '' : s.textContent;
     });
     // The picture stalled before what came was painted: the line is up at
-    // most two seconds after that.
+    // most two seconds after that (after its first bytes), and only past the
+    // first bytes' longest wait when none came.
     const paintedat = Date.now();
-    await page.waitForFunction(() => !document.getElementById('status').hidden, null, {timeout: 6000}).catch(() => {});
+    await page.waitForFunction(() => /^Waiting/.test(document.getElementById('status').textContent) &&
+                               !document.getElementById('status').hidden, null, {timeout: 16000}).catch(() => {});
     const saidafter = Date.now() - paintedat;
     const said = await status();
-    check(`${c.name}: the page says it waits, and what ends the wait, within 2 s`,
-          said.startsWith(c.says) && said.endsWith('A key or a tap goes on without it.') && saidafter <= 2000,
-          `${JSON.stringify(said)} after ${saidafter} ms`, run);
+    check(`${c.name}: the page says it waits, and what ends the wait, within ${c.within[0]}-${c.within[1]} ms`,
+          said.startsWith(c.says) && said.endsWith('A key or a tap goes on without it.') && saidafter >= c.within[0] &&
+          saidafter <= c.within[1], `${JSON.stringify(said)} after ${saidafter} ms`, run);
     await c.end(page);
     const text = await waitfortext(page, 5);
     const [artwork, coding, ...after] = (await words(page)).split('\n').filter((line) => line !== '');
@@ -334,10 +332,10 @@ async function diskcases(browser, site) {
     const run = await open(browser, `file://${site}/show/index.html`);
     const said = await run.page.evaluate(() => {
       const m = document.getElementById('message');
-      return m.hidden || !document.getElementById('room').hidden ? '' : m.textContent;
+      return m.hidden || !document.querySelector('main').classList.contains('still') ? '' : m.textContent;
     });
-    check('the folder page opened from disk says, in the page, what to do',
-          said.includes('has to come from a web server') && said.includes('python3 -m http.server') &&
+    check('the folder page opened from disk says, in the page, what to do, over its still picture',
+          said.includes('has to come from a web server') && said.includes('python3 -m http.server --bind 127.0.0.1') &&
           said.includes('af-zirud-picture page --single'), JSON.stringify(said), run);
     await run.page.close();
   }

@@ -109,11 +109,19 @@ const summary = (name) => {
   return counts.failed === 0;
 };
 
-// Whether the page stopped the browser's own action for the next key press.
+// Whether the page stopped the browser's own action for the next key press:
+// the key's own keydown, not that of a modifier held with it (which comes
+// first).
 async function pressprevented(page, key) {
   await page.evaluate(() => {
     window.afzprevented = null;
-    document.addEventListener('keydown', (e) => (window.afzprevented = e.defaultPrevented), {once: true});
+    const modifiers = ['Control', 'Shift', 'Alt', 'Meta', 'AltGraph'];
+    const seen = (e) => {
+      if (modifiers.includes(e.key)) return;
+      window.afzprevented = e.defaultPrevented;
+      document.removeEventListener('keydown', seen);
+    };
+    document.addEventListener('keydown', seen);
   });
   await page.keyboard.press(key);
   return page.evaluate(() => window.afzprevented);
@@ -134,7 +142,37 @@ function dedicationshown(page) {
   }, textrows, {timeout: 10000}).then(() => true, () => false);
 }
 
+// A picture file: the 128-byte header, then each row as runs of `colour(y)`.
+function stripes(colour) {
+  const codes = [];
+  for (let y = 0; y < 480; y++) {
+    for (let left = 640; left > 0; left -= 63) codes.push(0xC0 | Math.min(63, left), colour(y));
+  }
+  return Buffer.concat([Buffer.alloc(128), Buffer.from(codes)]);
+}
+
+// Runs `body({server, browser})` with a server on `site` and a browser of
+// its own, both ended after it, and `site` removed; exits with the verdict.
+async function runsuite(name, site, body) {
+  const {startserver, startbrowser} = require('./browser');
+  let server = null, browser = null;
+  try {
+    server = await startserver(site);
+    browser = await startbrowser();
+    await body({server, browser: browser.browser});
+  } catch (error) {
+    check('the test ran to its end', false, error.stack);
+  } finally {
+    if (browser) await browser.stop();
+    if (server) await server.stop();
+    fs.rmSync(site, {recursive: true, force: true});
+  }
+  // Nothing left running may hold the run open once the verdict is out.
+  process.exit(summary(name) ? 0 : 1);
+}
+
 module.exports = {
+  stripes, runsuite,
   check, summary, open, comparecanvas, untilmatches, waitfortext, words, pngaddress, screenreader, pressprevented, band,
   textrows, dedicationshown,
 };
