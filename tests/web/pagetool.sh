@@ -232,11 +232,11 @@ chmod 755 "$work" && chmod -R a+rX "$install" && cp "$work/other.000" "$work/the
 mkdir "$work/sharedsite" && chmod 1777 "$work/sharedsite"
 asnobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$tool" "$@"; }
 asnobody page "$work/theirs-earlier.000" "$work/sharedsite" 2>"$work/err"
-chown 0:0 "$work/sharedsite/preview.png" && cp -a "$work/sharedsite" "$work/sharedsite-before"
+chown 0:0 "$work/sharedsite/favicon.svg" && cp -a "$work/sharedsite" "$work/sharedsite-before"
 asnobody page "$work/theirs-new.000" "$work/sharedsite" 2>"$work/err"
 status=$?
 check "another user's file at a page's name in a sticky folder stops it before anything is placed (status $status)" \
-  '[ $status = 2 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q "sharedsite/preview.png: another user.s, in a sticky folder: Operation not permitted" "$work/err" &&
+  '[ $status = 2 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q "sharedsite/favicon.svg: another user.s, in a sticky folder: Operation not permitted" "$work/err" &&
    diff -r "$work/sharedsite-before" "$work/sharedsite" >/dev/null'
 
 # The page reads 4 MiB of a picture: exactly that is taken, a byte more is not.
