@@ -1,0 +1,58 @@
+// A frame of the recording as a GIF holds it: the changed box of the screen,
+// its colours as places in the file's palette, and GIF's LZW codes for them.
+// A pixel that stays as the frame before left it may be written in its own
+// colour or in the frame's transparent one, and the coder takes whichever
+// continues the string it is matching.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/hosts/stage/changedbox.h"
+
+namespace tools::gif {
+
+// The changed box of a screen, row by row in the display's colours, and
+// which of its pixels stay as they were; shown for `delay` hundredths.
+struct Frame {
+  platform::Rect box;
+  std::int64_t delay = 0;
+  std::vector<std::uint8_t> pixels;
+  std::vector<bool> kept;
+};
+
+// Where each of the display's 16 colours stands in the file's palette.
+using Places = std::array<std::uint8_t, 16>;
+
+// A frame's image data: the codes, and the transparent place, -1 for none.
+struct Coded {
+  std::vector<std::uint8_t> data;
+  int clear = -1;
+};
+
+// The frame coded every way, all of its pixels in their colours, and with the
+// kept ones transparent at each code size from the least its changes allow,
+// each with every Choices below, the shortest kept: fewer colours take shorter codes, so a frame of white
+// text over a dark picture, written in places 0 to 3 of the palette, codes
+// in two bits a pixel where 16 colours take four.
+Coded code(const Frame& frame, const Places& places);
+
+// The ways a coder may go where GIF leaves it the choice, each better for
+// some frames: a string begins with a kept pixel in its own colour or as
+// transparent; a full dictionary is started afresh at once, or kept while
+// it codes as well as it did while it grew.
+struct Choices {
+  bool startclear = false;
+  bool keepfull = false;
+};
+
+// The image data that follows an image descriptor: the minimum code size
+// (`bits`, 2 to 8), the codes in sub-blocks of up to 255 bytes, and the empty
+// sub-block that ends them. `pixels` are below 1 << bits, except where
+// `either` is given and true: such a pixel may be written as `clear` (below
+// 1 << bits) instead, and is where its own value is not below 1 << bits.
+std::vector<std::uint8_t> lzw(const std::vector<std::uint8_t>& pixels, int bits, const Choices& choices = {},
+                              const std::vector<bool>* either = nullptr, std::uint8_t clear = 0);
+
+}  // namespace tools::gif
