@@ -373,19 +373,24 @@ struct Length final : record::Writer {
 std::int64_t framesupto(nanoseconds t) { return (dotsat(t - 1) / display::dotsperframe) + 1; }
 
 TEST(RecordErrors, AnEndlessPictureIsCutAtTheLength) {
+  // A gigabyte of zeros, which no recording reads to its end; sparse, so that
+  // it takes no room.
+  ScratchDirectory dir;
+  dir.write("endless", {});
+  std::filesystem::resize_file("endless", std::uintmax_t{1} << 30);
   struct Case { record::Options options; std::int64_t frames; const char* note; };
   for (const Case& c : {Case{{.stop = 2 * second}, 120, ""},
                         Case{{}, 3597, "the picture was still coming in when the recording ended at its longest, 60.01 s"}}) {
     Length length;
     std::string why;
-    EXPECT_EQ(record::record("/dev/zero", c.options, length, why), record::Outcome::recorded) << why;
+    EXPECT_EQ(record::record("endless", c.options, length, why), record::Outcome::recorded) << why;
     EXPECT_EQ(why, c.note);
     EXPECT_EQ(length.frames, c.frames);
     EXPECT_LT(length.last, c.frames);
   }
   Length length;
   std::string why;
-  EXPECT_EQ(record::record("/dev/zero", {.loop = true}, length, why), record::Outcome::badpicture);
+  EXPECT_EQ(record::record("endless", {.loop = true}, length, why), record::Outcome::badpicture);
   EXPECT_NE(why.find("still painting"), std::string::npos) << why;
 }
 
