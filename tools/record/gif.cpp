@@ -103,7 +103,7 @@ bool GifWriter::begin(std::string& why) {
 // palette's order can follow the colours that changed; frames after that are
 // written as they come.
 bool GifWriter::emit(const std::vector<std::uint8_t>& screen, std::int64_t delay, std::string& why) {
-  gif::Frame frame{{0, 0, width, height}};
+  gif::Frame frame{{0, 0, width, height}, 0, {}, {}};
   const bool first = canvas_.empty();
   if (first) {
     canvas_ = screen;

@@ -28,7 +28,7 @@ std::uint32_t big32(const Bytes& bytes, std::size_t at) {
 Bytes chunk(const char* type, const std::uint8_t* data, std::uint32_t size) {
   Bytes out{static_cast<std::uint8_t>(size >> 24), static_cast<std::uint8_t>(size >> 16),
             static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size)};
-  out.insert(out.end(), type, type + 4);
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(type[i]));
   out.insert(out.end(), data, data + size);
   const auto crc = static_cast<std::uint32_t>(crc32(crc32(0, out.data() + 4, 4), data, size));
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(crc >> (24 - 8 * i)));
