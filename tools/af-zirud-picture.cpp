@@ -82,9 +82,7 @@ int writepicture(const std::string& output, const std::vector<std::uint8_t>& ind
   const bool written = io::writeoutput(
       output,
       [&](std::FILE* out, std::string& reason) {
-        if (std::fwrite(file.data(), 1, file.size(), out) == file.size()) return true;
-        reason = std::strerror(errno);
-        return false;
+        return std::fwrite(file.data(), 1, file.size(), out) == file.size() || io::failwith(reason, std::strerror(errno));
       },
       why, &note);
   tools::note(output, note);

@@ -213,6 +213,7 @@ Outcome Recording::run(const std::string& picture, std::string& why) {
     if (!writeframe(first(), black.data())) return told(Outcome::writerfailed, why, why_);
   }
   if (!writer_.finish(frames, why)) return Outcome::writerfailed;
+  // Not a failure: why the recording ended where it did, if that was not as asked.
   why = endnote(painting);
   return Outcome::recorded;
 }
