@@ -117,26 +117,22 @@ bool encodeat(Packed& packed, int width, int height, int level, std::vector<std:
   return failwith(why, sink.message[0] != 0 && !sink.full ? sink.message : "out of memory");
 }
 
-// The zlib level, chosen per picture. Level 7 is where deflate's search stops
-// paying on a busy picture: on a dithered one level 9 is 0.5 % smaller but
-// takes three times as long (65 ms against 20). A picture that level 7 has
-// already taken below a sixteenth of its pixel bytes is made of long repeats,
-// where level 9's longer search ends early: the sample then shrinks by
-// another 14 % for 7 ms.
-constexpr int busylevel = 7, repeatslevel = 9;
-constexpr std::size_t repeatsratio = 16;
+// The zlib level, chosen per picture by how many bytes deflate has to search.
+// Level 7 is where its search stops paying on a picture of 16 colours: on
+// the sample level 9 is 14 % smaller but takes 7 ms against 1.6 (a third of
+// the whole render), on a dithered one 0.5 % smaller at three times the time.
+// A picture of at most four colours packs two or four times as tight, and
+// level 9 there costs little: a made picture of four colours comes out 15 %
+// smaller for 2 ms.
+int levelfor(const Packed& packed) { return packed.bits < 4 ? 9 : 7; }
 }  // namespace
 
 bool encodepalettepng(const std::uint8_t* indices, int width, int height, const colour::Palette& palette,
                       std::vector<std::uint8_t>& png, std::string& why) {
   if (width <= 0 || height <= 0) return failwith(why, "empty picture");
   Packed packed = pack(indices, width, height, palette);
-  std::vector<std::uint8_t> file;
-  if (!encodeat(packed, width, height, busylevel, file, why)) return false;
-  if (file.size() * repeatsratio < packed.rows.size()) {
-    std::vector<std::uint8_t> tighter;
-    if (encodeat(packed, width, height, repeatslevel, tighter, why) && tighter.size() < file.size()) file.swap(tighter);
-  }
+  std::vector<std::uint8_t> file;  // appended whole or not at all
+  if (!encodeat(packed, width, height, levelfor(packed), file, why)) return false;
   png.insert(png.end(), file.begin(), file.end());
   return true;
 }

@@ -112,21 +112,28 @@ bool GifWriter::emit(const std::vector<std::uint8_t>& screen, std::int64_t delay
     if (frame.box.w == 0) frame.box = {0, 0, 1, 1};  // nothing changed: one pixel keeps the timing
   }
   const platform::Rect& box = frame.box;
+  const std::size_t pixels = static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h);
+  frame.pixels.resize(pixels);
+  frame.kept.resize(pixels);
   std::array<bool, 16> changed{};
-  for (int y = box.y; y < box.y + box.h; ++y)
-    for (int x = box.x; x < box.x + box.w; ++x) {
-      const std::size_t at = static_cast<std::size_t>(y) * width + x;
-      const std::uint8_t colour = screen[at] & 0x0F;
-      frame.pixels.push_back(colour);
-      frame.kept.push_back(!first && colour == canvas_[at]);
-      if (!frame.kept.back()) changed[colour] = true;
+  std::size_t i = 0;
+  for (int y = box.y; y < box.y + box.h; ++y) {
+    const std::uint8_t* now = &screen[static_cast<std::size_t>(y) * width + box.x];
+    const std::uint8_t* was = &canvas_[static_cast<std::size_t>(y) * width + box.x];
+    for (int x = 0; x < box.w; ++x, ++i) {
+      const std::uint8_t colour = now[x] & 0x0F;
+      const bool kept = !first && colour == was[x];
+      frame.pixels[i] = colour;
+      frame.kept[i] = kept;
+      changed[colour] = changed[colour] || !kept;
     }
+  }
   for (int colour = 0; colour < 16; ++colour) changes_[colour] += changed[colour];
   platform::copybox(screen.data(), canvas_.data(), width, box);
   frame.delay = std::min(delay, longestdelay);
   if (!hold(std::move(frame), why)) return false;
   for (delay -= longestdelay; delay > 0; delay -= longestdelay)
-    if (!hold({{0, 0, 1, 1}, std::min(delay, longestdelay), {canvas_[0]}, {true}}, why)) return false;
+    if (!hold({{0, 0, 1, 1}, std::min(delay, longestdelay), {canvas_[0]}, {1}}, why)) return false;
   return true;
 }
 

@@ -8,8 +8,6 @@ namespace {
 // A GIF code is at most 12 bits: a dictionary of 4096 strings, after which the
 // coder starts a fresh one with the clear code.
 constexpr int largestcode = 4095, widestcode = 12;
-// How many pixels a full dictionary is judged over at a time.
-constexpr std::size_t fullwindow = 4096;
 
 // Codes packed from the low bit up into sub-blocks, each led by its length.
 class Packer {
@@ -54,8 +52,8 @@ int fewestbits(int largest) {
 
 }  // namespace
 
-std::vector<std::uint8_t> lzw(const std::vector<std::uint8_t>& pixels, int bits, const Choices& choices,
-                              const std::vector<bool>* either, std::uint8_t clear) {
+std::vector<std::uint8_t> lzw(const std::vector<std::uint8_t>& pixels, int bits, const std::vector<std::uint8_t>* either,
+                              std::uint8_t clear) {
   const int colours = 1 << bits, clearcode = colours, endcode = colours + 1;
   // The dictionary as a tree: the code of string s followed by colour c is
   // next[s * colours + c], 0 where there is none yet.
@@ -65,25 +63,14 @@ std::vector<std::uint8_t> lzw(const std::vector<std::uint8_t>& pixels, int bits,
   // two, a code after the coder has added the string to its dictionary;
   // `last`, the newest code, keeps the coder in step.
   int width = bits + 1, last = endcode, string = -1;
-  // How well the dictionary did while it grew, and does since it is full:
-  // bits written over pixels coded.
-  std::size_t grownbits = 0, grownpixels = 0, fullbits = 0, fullfrom = 0;
-  bool full = false;
-  auto restart = [&](std::size_t at) {
-    packer.put(clearcode, width);
-    std::fill(next.begin(), next.end(), 0);
-    width = bits + 1;
-    last = endcode;
-    full = false;
-    grownbits = 0;
-    grownpixels = at;
-  };
   packer.put(clearcode, width);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     const bool free = either != nullptr && (*either)[i];
-    // A pixel whose value the code size cannot hold is written as clear.
+    // A kept pixel goes on a string in its own colour or as clear, whichever
+    // the dictionary has, and begins one as clear: kept pixels come in long
+    // runs, which one value codes best.
     const int own = free && pixels[i] >= colours ? clear : pixels[i];
-    const int start = free && choices.startclear ? clear : own;
+    const int start = free ? clear : own;
     if (string < 0) {
       string = start;
       continue;
@@ -98,32 +85,20 @@ std::vector<std::uint8_t> lzw(const std::vector<std::uint8_t>& pixels, int bits,
       continue;
     }
     packer.put(string, width);
-    string = start;
-    if (full) {
-      // A full dictionary goes on as it is while it codes about as well as it
-      // did while it grew; once it codes worse, a fresh one is started.
-      fullbits += static_cast<std::size_t>(width);
-      const std::size_t fullpixels = i - fullfrom;
-      if (fullpixels >= fullwindow && fullbits * (fullfrom - grownpixels) > grownbits * fullpixels) restart(i);
-      else if (fullpixels >= fullwindow) fullbits = 0, fullfrom = i;
-      continue;
-    }
-    grownbits += static_cast<std::size_t>(width);
     next[at + start] = static_cast<std::uint16_t>(++last);
     if (last >= 1 << width && width < widestcode) ++width;
-    if (last < largestcode) continue;
-    if (!choices.keepfull) {
-      restart(i);
-      continue;
+    if (last == largestcode) {
+      packer.put(clearcode, width);
+      std::fill(next.begin(), next.end(), 0);
+      width = bits + 1;
+      last = endcode;
     }
-    full = true;
-    fullbits = 0;
-    fullfrom = i;
+    string = start;
   }
   // The decoder counts a code for the last string too, which may widen the end's.
   if (string >= 0) {
     packer.put(string, width);
-    if (!full && ++last >= 1 << width && width < widestcode) ++width;
+    if (++last >= 1 << width && width < widestcode) ++width;
   }
   packer.put(endcode, width);
   return packer.finish();
@@ -141,18 +116,13 @@ Coded code(const Frame& frame, const Places& places) {
     largestchanged = std::max(largestchanged, place);
     taken[place] = true;
   }
-  Coded best;
-  auto consider = [&](std::vector<std::uint8_t> data, int clear) {
-    if (best.data.empty() || data.size() < best.data.size()) best = {std::move(data), clear};
-  };
-  for (const bool keepfull : {false, true}) consider(lzw(pixels, fewestbits(largest), {false, keepfull}), -1);
+  Coded opaque{lzw(pixels, fewestbits(largest)), -1};
   // The least place that no changed pixel takes stands for "as before".
   const int clear = static_cast<int>(std::find(taken.begin(), taken.end(), false) - taken.begin());
-  if (clear == colours) return best;
-  for (int bits = fewestbits(std::max(largestchanged, clear)); bits <= fewestbits(colours - 1); ++bits)
-    for (const Choices choices : {Choices{false, false}, Choices{true, false}, Choices{false, true}, Choices{true, true}})
-      consider(lzw(pixels, bits, choices, &frame.kept, static_cast<std::uint8_t>(clear)), clear);
-  return best;
+  if (clear == colours) return opaque;
+  Coded seethrough{lzw(pixels, fewestbits(std::max(largestchanged, clear)), &frame.kept, static_cast<std::uint8_t>(clear)),
+                   clear};
+  return seethrough.data.size() < opaque.data.size() ? seethrough : opaque;
 }
 
 }  // namespace tools::gif

@@ -19,7 +19,7 @@ struct Frame {
   platform::Rect box;
   std::int64_t delay = 0;
   std::vector<std::uint8_t> pixels;
-  std::vector<bool> kept;
+  std::vector<std::uint8_t> kept;  // 1 where the pixel stays as it was
 };
 
 // Where each of the display's 16 colours stands in the file's palette.
@@ -31,28 +31,20 @@ struct Coded {
   int clear = -1;
 };
 
-// The frame coded every way, all of its pixels in their colours, and with the
-// kept ones transparent at each code size from the least its changes allow,
-// each with every Choices below, the shortest kept: fewer colours take shorter codes, so a frame of white
+// The frame coded both ways, all of its pixels in their colours, and with the
+// kept ones free to be transparent, each at the least code size it allows,
+// and the shorter kept: fewer colours take shorter codes, so a frame of white
 // text over a dark picture, written in places 0 to 3 of the palette, codes
-// in two bits a pixel where 16 colours take four.
+// in two bits a pixel where 16 colours take four. On the sample, every other
+// code size and way of starting a string tried made no frame shorter.
 Coded code(const Frame& frame, const Places& places);
-
-// The ways a coder may go where GIF leaves it the choice, each better for
-// some frames: a string begins with a kept pixel in its own colour or as
-// transparent; a full dictionary is started afresh at once, or kept while
-// it codes as well as it did while it grew.
-struct Choices {
-  bool startclear = false;
-  bool keepfull = false;
-};
 
 // The image data that follows an image descriptor: the minimum code size
 // (`bits`, 2 to 8), the codes in sub-blocks of up to 255 bytes, and the empty
 // sub-block that ends them. `pixels` are below 1 << bits, except where
 // `either` is given and true: such a pixel may be written as `clear` (below
 // 1 << bits) instead, and is where its own value is not below 1 << bits.
-std::vector<std::uint8_t> lzw(const std::vector<std::uint8_t>& pixels, int bits, const Choices& choices = {},
-                              const std::vector<bool>* either = nullptr, std::uint8_t clear = 0);
+std::vector<std::uint8_t> lzw(const std::vector<std::uint8_t>& pixels, int bits, const std::vector<std::uint8_t>* either = nullptr,
+                              std::uint8_t clear = 0);
 
 }  // namespace tools::gif

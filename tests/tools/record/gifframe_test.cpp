@@ -56,21 +56,19 @@ Bytes pixelsof(unsigned seed, std::size_t count, int colours) {
   return pixels;
 }
 
-// Every way the coder may go reads back as it was given: the code widths
-// grow and a fresh dictionary starts (past 4096 strings) as the decoder
-// expects, in runs and in noise, at each code size.
+// What the coder writes reads back as it was given: the code widths grow
+// and a fresh dictionary starts (past 4096 strings) as the decoder expects,
+// at each code size.
 TEST(GifFrame, CodesThatGiflibReadsBack) {
   const struct {
     int bits, width, height;
   } cases[] = {{2, 1, 1}, {2, 300, 200}, {3, 640, 9}, {4, 640, 480}, {4, 7, 3}, {8, 256, 64}};
-  for (const auto& c : cases)
-    for (const bool keepfull : {false, true}) {
-      const Bytes pixels = pixelsof(static_cast<unsigned>(c.bits * c.width), static_cast<std::size_t>(c.width) * c.height,
-                                    1 << c.bits);
-      const Bytes data = tools::gif::lzw(pixels, c.bits, {false, keepfull});
-      EXPECT_EQ(decoded(data, c.width, c.height), pixels) << c.bits << " bits, " << c.width << "x" << c.height
-                                                           << (keepfull ? ", full dictionary kept" : "");
-    }
+  for (const auto& c : cases) {
+    const Bytes pixels = pixelsof(static_cast<unsigned>(c.bits * c.width), static_cast<std::size_t>(c.width) * c.height,
+                                  1 << c.bits);
+    EXPECT_EQ(decoded(tools::gif::lzw(pixels, c.bits), c.width, c.height), pixels)
+        << c.bits << " bits, " << c.width << "x" << c.height;
+  }
 }
 
 // A kept pixel reads back as its own colour or as the transparent one, a
@@ -80,16 +78,15 @@ TEST(GifFrame, KeptPixelsAreTheirOwnColourOrTransparent) {
   constexpr int width = 640, height = 40;
   const Bytes own = pixelsof(5, width * height, 16);
   std::mt19937 random(9);
-  std::vector<bool> kept(own.size());
+  std::vector<std::uint8_t> kept(own.size());
   Bytes small = own;  // colours 0-2 where changed, for a 2-bit code
   for (std::size_t i = 0; i < own.size(); ++i) {
     kept[i] = random() % 3 != 0;
     if (!kept[i]) small[i] = own[i] % 3;
   }
-  for (const auto& [pixels, bits] : {std::pair{own, 4}, std::pair{small, 2}})
-    for (const tools::gif::Choices choices : {tools::gif::Choices{false, false}, tools::gif::Choices{true, true}}) {
+  for (const auto& [pixels, bits] : {std::pair{own, 4}, std::pair{small, 2}}) {
       const std::uint8_t clear = 3;
-      const Bytes read = decoded(tools::gif::lzw(pixels, bits, choices, &kept, clear), width, height, clear);
+      const Bytes read = decoded(tools::gif::lzw(pixels, bits, &kept, clear), width, height, clear);
       ASSERT_EQ(read.size(), pixels.size());
       for (std::size_t i = 0; i < pixels.size(); ++i) {
         if (kept[i] && pixels[i] < 1 << bits)
