@@ -1,12 +1,8 @@
 #include "tools/picture/probe.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 
@@ -58,57 +54,6 @@ bool pcboard(const std::uint8_t* head, std::size_t size) {
   return size >= 4 && head[0] == '@' && head[1] == 'X' && std::isxdigit(head[2]) != 0 && std::isxdigit(head[3]) != 0;
 }
 
-struct Probe {
-  std::FILE* inner;
-  std::string& format;
-  std::array<std::uint8_t, probebytes> head{};
-  std::size_t headsize = 0, handed = 0;
-  bool looked = false;
-};
-
-// A regular file's last bytes, read where they are without moving the stream.
-std::string tailformat(std::FILE* file) {
-  const int fd = ::fileno(file);
-  struct stat info {};
-  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < static_cast<off_t>(saucesize))
-    return "";
-  std::array<std::uint8_t, saucesize> tail{};
-  if (::pread(fd, tail.data(), tail.size(), info.st_size - static_cast<off_t>(saucesize)) != static_cast<ssize_t>(tail.size()))
-    return "";
-  return otherformatatend(tail.data(), tail.size());
-}
-
-ssize_t readprobed(void* cookie, char* buffer, std::size_t size) {
-  auto& probe = *static_cast<Probe*>(cookie);
-  if (!probe.looked) {
-    probe.looked = true;
-    probe.headsize = std::fread(probe.head.data(), 1, probe.head.size(), probe.inner);
-    if (probe.headsize == 0 && std::ferror(probe.inner)) return -1;
-    probe.format = otherformat(probe.head.data(), probe.headsize);
-    if (probe.format.empty()) probe.format = tailformat(probe.inner);
-  }
-  if (!probe.format.empty()) {
-    errno = EINVAL;
-    return -1;
-  }
-  if (probe.handed < probe.headsize) {
-    const std::size_t n = std::min(size, probe.headsize - probe.handed);
-    std::memcpy(buffer, probe.head.data() + probe.handed, n);
-    probe.handed += n;
-    return static_cast<ssize_t>(n);
-  }
-  const std::size_t got = std::fread(buffer, 1, size, probe.inner);
-  if (got == 0 && std::ferror(probe.inner)) return -1;
-  return static_cast<ssize_t>(got);
-}
-
-int closeprobed(void* cookie) {
-  auto* probe = static_cast<Probe*>(cookie);
-  const int closed = std::fclose(probe->inner);
-  delete probe;
-  return closed;
-}
-
 }  // namespace
 
 std::string otherformat(const std::uint8_t* head, std::size_t size) {
@@ -132,18 +77,6 @@ std::string otherformat(const std::vector<std::uint8_t>& file) {
 
 std::string notapicture(const std::string& format) {
   return format + ", not a picture file: af-zirud-picture make turns it into one";
-}
-
-std::FILE* probedstream(std::FILE* inner, std::string& format) {
-  auto* probe = new Probe{inner, format};
-  std::FILE* stream = fopencookie(probe, "rb", {readprobed, nullptr, nullptr, closeprobed});
-  if (stream == nullptr) {
-    const int error = errno;
-    std::fclose(inner);
-    delete probe;
-    errno = error;
-  }
-  return stream;
 }
 
 }  // namespace tools

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,12 +27,5 @@ std::string otherformat(const std::vector<std::uint8_t>& file);
 
 // What a command that wants a picture says of such a file.
 std::string notapicture(const std::string& format);
-
-// A stream over `inner` (taken over: closing it closes `inner`) that, at its
-// first read, looks at the first bytes (and at the last of a regular file):
-// where they are another format, the read fails (EINVAL) and `format` (which
-// outlives the stream) names it; otherwise the bytes are handed on as they
-// come. Null with errno set, `inner` then closed.
-std::FILE* probedstream(std::FILE* inner, std::string& format);
 
 }  // namespace tools

@@ -28,8 +28,7 @@ std::optional<std::vector<std::uint8_t>> renderpicture(const std::string& path, 
   std::uint64_t bytes = 0;
   std::string format;
   std::FILE* file = platform::hostfiles::openforreading(path.c_str());
-  std::FILE* probed = file != nullptr ? probedstream(file, format) : nullptr;
-  std::FILE* stream = probed != nullptr ? countedstream(probed, bytes) : nullptr;
+  std::FILE* stream = file != nullptr ? countedstream(file, bytes, format) : nullptr;
   if (stream == nullptr) return failed(why, std::strerror(errno));
   Painting painting(platform::streamsource(stream));
   // The decoder stops at the end of the file and at a failed read alike (a

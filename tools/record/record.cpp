@@ -189,8 +189,7 @@ Outcome Recording::run(const std::string& picture, std::string& why) {
   // Opened here first, for a clear error before any output, and handed to the
   // show when it opens its file.
   std::FILE* stream = openstream(picture.c_str(), [this] { return idle(); });
-  if (stream != nullptr) stream = probedstream(stream, format_);
-  if (stream != nullptr) stream = countedstream(stream, pictureread_);
+  if (stream != nullptr) stream = countedstream(stream, pictureread_, format_);
   if (stream == nullptr) return told(Outcome::badpicture, why, std::strerror(errno));
   pc_.host.onsync([this](nanoseconds now) { synced(now); });
   pc_.host.onframe([this](nanoseconds when, const std::uint8_t* indices) { framed(when, indices); });
