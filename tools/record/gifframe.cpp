@@ -8,6 +8,8 @@ namespace {
 // A GIF code is at most 12 bits: a dictionary of 4096 strings, after which the
 // coder starts a fresh one with the clear code.
 constexpr int largestcode = 4095, widestcode = 12;
+// No fewer pixels fill a dictionary: each code adds one string.
+constexpr std::size_t largefirst = largestcode;
 
 // Codes packed from the low bit up into sub-blocks, each led by its length.
 class Packer {
@@ -53,7 +55,7 @@ int fewestbits(int largest) {
 }  // namespace
 
 std::vector<std::uint8_t> lzw(const std::vector<std::uint8_t>& pixels, int bits, const std::vector<std::uint8_t>* either,
-                              std::uint8_t clear) {
+                              std::uint8_t clear, int lastcode) {
   const int colours = 1 << bits, clearcode = colours, endcode = colours + 1;
   // The dictionary as a tree: the code of string s followed by colour c is
   // next[s * colours + c], 0 where there is none yet.
@@ -87,7 +89,7 @@ std::vector<std::uint8_t> lzw(const std::vector<std::uint8_t>& pixels, int bits,
     packer.put(string, width);
     next[at + start] = static_cast<std::uint16_t>(++last);
     if (last >= 1 << width && width < widestcode) ++width;
-    if (last == largestcode) {
+    if (last == lastcode) {
       packer.put(clearcode, width);
       std::fill(next.begin(), next.end(), 0);
       width = bits + 1;
@@ -116,13 +118,23 @@ Coded code(const Frame& frame, const Places& places) {
     largestchanged = std::max(largestchanged, place);
     taken[place] = true;
   }
-  Coded opaque{lzw(pixels, fewestbits(largest)), -1};
   // The least place that no changed pixel takes stands for "as before".
   const int clear = static_cast<int>(std::find(taken.begin(), taken.end(), false) - taken.begin());
-  if (clear == colours) return opaque;
-  Coded seethrough{lzw(pixels, fewestbits(std::max(largestchanged, clear)), &frame.kept, static_cast<std::uint8_t>(clear)),
-                   clear};
-  return seethrough.data.size() < opaque.data.size() ? seethrough : opaque;
+  Coded best;
+  // Where a frame fills the dictionary, the string a fresh one starts at
+  // decides the rest: a frame that large is also coded with the dictionary
+  // started afresh two codes sooner, and the shorter kept.
+  const bool large = pixels.size() > largefirst;
+  for (const int lastcode : {largestcode, largestcode - 2}) {
+    if (lastcode != largestcode && !large) break;
+    std::vector<std::uint8_t> opaque = lzw(pixels, fewestbits(largest), nullptr, 0, lastcode);
+    if (best.data.empty() || opaque.size() < best.data.size()) best = {std::move(opaque), -1};
+    if (clear == colours) continue;
+    std::vector<std::uint8_t> seethrough =
+        lzw(pixels, fewestbits(std::max(largestchanged, clear)), &frame.kept, static_cast<std::uint8_t>(clear), lastcode);
+    if (seethrough.size() < best.data.size()) best = {std::move(seethrough), clear};
+  }
+  return best;
 }
 
 }  // namespace tools::gif

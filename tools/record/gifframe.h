@@ -44,7 +44,9 @@ Coded code(const Frame& frame, const Places& places);
 // sub-block that ends them. `pixels` are below 1 << bits, except where
 // `either` is given and true: such a pixel may be written as `clear` (below
 // 1 << bits) instead, and is where its own value is not below 1 << bits.
+// `lastcode` is the code after which the coder starts a fresh dictionary
+// (at the most 4095, GIF's largest).
 std::vector<std::uint8_t> lzw(const std::vector<std::uint8_t>& pixels, int bits, const std::vector<std::uint8_t>* either = nullptr,
-                              std::uint8_t clear = 0);
+                              std::uint8_t clear = 0, int lastcode = 4095);
 
 }  // namespace tools::gif

@@ -66,8 +66,9 @@ TEST(GifFrame, CodesThatGiflibReadsBack) {
   for (const auto& c : cases) {
     const Bytes pixels = pixelsof(static_cast<unsigned>(c.bits * c.width), static_cast<std::size_t>(c.width) * c.height,
                                   1 << c.bits);
-    EXPECT_EQ(decoded(tools::gif::lzw(pixels, c.bits), c.width, c.height), pixels)
-        << c.bits << " bits, " << c.width << "x" << c.height;
+    for (const int lastcode : {4095, 4093})
+      EXPECT_EQ(decoded(tools::gif::lzw(pixels, c.bits, nullptr, 0, lastcode), c.width, c.height), pixels)
+          << c.bits << " bits, " << c.width << "x" << c.height << ", a fresh dictionary after code " << lastcode;
   }
 }
 
