@@ -329,6 +329,10 @@ for input in "${!formats[@]}"; do
        [ ! -e out.png ] && [ ! -e out.gif ] && [ ! -e out ]'
   done
 done
+"$tool" record image.jpg - >stdout 2>"$err"
+status=$?
+check "'record image.jpg -' names it and writes not a byte (status $status)" \
+  '[ $status = 2 ] && says "image.jpg: a JPEG image, not a picture file" && [ ! -s stdout ]'
 # A FIFO is looked at as it comes, and its bytes are the picture's.
 cat image.jpg >in.fifo &
 track $!
