@@ -1,8 +1,8 @@
 #include "tools/picture/probe.h"
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <string_view>
 
@@ -44,9 +44,8 @@ std::uint32_t little32(const std::uint8_t* p) {
 // how long its info header is, one of the few lengths Windows and OS/2 gave it.
 bool bitmap(const std::uint8_t* head, std::size_t size) {
   if (size < 18 || head[0] != 'B' || head[1] != 'M') return false;
-  constexpr std::array<std::uint32_t, 7> infoheaders = {12, 16, 40, 52, 56, 64, 108};
-  const std::uint32_t info = little32(head + 14);
-  return info == 124 || std::find(infoheaders.begin(), infoheaders.end(), info) != infoheaders.end();
+  constexpr std::array<std::uint32_t, 8> infoheaders = {12, 16, 40, 52, 56, 64, 108, 124};
+  return std::find(infoheaders.begin(), infoheaders.end(), little32(head + 14)) != infoheaders.end();
 }
 
 // PCBoard's colour codes, "@X" and two hex digits, open its art.
