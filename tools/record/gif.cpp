@@ -24,7 +24,6 @@ constexpr std::int64_t shortestdelay = 2;
 // The delay field holds 16 bits; a longer still is written as several frames.
 constexpr std::int64_t longestdelay = 0xFFFF;
 constexpr int colourbits = 4;  // 16 colours
-constexpr std::size_t heldframes = 64 << 20;
 
 // A frame's start in hundredths of a second, rounded: since every delay is
 // the difference of two such times, the sum of the delays before a frame is
@@ -99,7 +98,7 @@ bool GifWriter::begin(std::string& why) {
 }
 
 // The frames are held until the recording ends, or until they take
-// `heldframes` bytes (the default recording about 2 MiB), so that the
+// `holding_` bytes (the default recording about 4 MiB), so that the
 // palette's order can follow the colours that changed; frames after that are
 // written as they come.
 bool GifWriter::emit(const std::vector<std::uint8_t>& screen, std::int64_t delay, std::string& why) {
@@ -141,7 +140,7 @@ bool GifWriter::hold(gif::Frame frame, std::string& why) {
   if (gif_ != nullptr) return put(frame, why);
   heldbytes_ += frame.pixels.size() * 2;
   held_.push_back(std::move(frame));
-  return heldbytes_ < heldframes || start(why);
+  return heldbytes_ < holding_ || start(why);
 }
 
 // The palette chosen, the file begins and the frames held go out.

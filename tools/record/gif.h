@@ -21,7 +21,10 @@ class GifWriter final : public record::Writer {
  public:
   // `loop`: the animation repeats forever (the NETSCAPE2.0 extension);
   // without it, viewers play it once and stay on the last frame.
-  GifWriter(std::FILE* out, bool loop) : sink_{out}, loop_(loop) {}
+  // `holding`: how many bytes of frames are held before the palette is
+  // chosen and the file begins (below: 64 MiB); a test's own, to see both.
+  static constexpr std::size_t mostheld = std::size_t{64} << 20;
+  GifWriter(std::FILE* out, bool loop, std::size_t holding = mostheld) : sink_{out}, loop_(loop), holding_(holding) {}
   ~GifWriter() override;
   GifWriter(const GifWriter&) = delete;
   GifWriter& operator=(const GifWriter&) = delete;
@@ -55,6 +58,7 @@ class GifWriter final : public record::Writer {
   std::vector<std::uint8_t> canvas_;   // what a viewer shows after the frames written
   std::vector<gif::Frame> held_;       // frames not yet written, the palette not yet chosen
   std::size_t heldbytes_ = 0;
+  std::size_t holding_;
   std::array<std::uint64_t, 16> changes_{};  // how often each colour was a changed pixel
   gif::Places places_{};
   std::vector<std::uint8_t> pending_;  // the next frame to write, from pendingat_

@@ -184,10 +184,12 @@ bool recordto(const std::string& picture, const record::Options& options, const 
   return std::fclose(out) == 0 && recorded;
 }
 
-Gif recordgif(const std::string& picture, const record::Options& options) {
+// `holding`: the bytes of frames the writer holds before it begins the file.
+Gif recordgif(const std::string& picture, const record::Options& options,
+              std::size_t holding = tools::GifWriter::mostheld) {
   std::string why;
   EXPECT_TRUE(recordto(picture, options, "out.gif",
-                       [&](std::FILE* f) { return std::make_unique<tools::GifWriter>(f, options.loop); }, why))
+                       [&](std::FILE* f) { return std::make_unique<tools::GifWriter>(f, options.loop, holding); }, why))
       << why;
   return readgif("out.gif");
 }
@@ -203,40 +205,46 @@ std::string firstdifference(const Screen& a, const Screen& b) {
   return "";
 }
 
+// Each frame as the screen was, whether the writer held every frame until
+// the end (and chose its palette from all of them) or began the file after
+// the first (a recording too long to hold).
 TEST_F(RecordGif, EachFrameIsTheScreenAtItsTimeAndTheDelaysKeepStep) {
   const HostScreens host = capture("picture", 40 * second);
-  const Gif gif = recordgif("picture", {});
-  ASSERT_FALSE(gif.screens.empty());
-  EXPECT_FALSE(gif.loops) << "played once by default";
-  const std::int64_t start = host.dedicationstart();
-  std::int64_t steps = 0;
-  for (std::size_t i = 0; i < gif.screens.size(); ++i) {
-    const nanoseconds at = gif.start(i) * centisecond;
-    // What the display showed at some moment within 10 ms of the frame's start.
-    std::int64_t frame = frameat(std::max<nanoseconds>(at - 10 * millisecond, 0));
-    while (gif.screens[i] != host.at(frame) && record::framestart(frame + 1) <= at + 10 * millisecond) ++frame;
-    EXPECT_EQ(gif.screens[i], host.at(frame)) << "GIF frame " << i << " at " << at / millisecond << " ms, "
-                                              << firstdifference(gif.screens[i], host.at(frame));
-    EXPECT_EQ(gif.disposals[i], DISPOSE_DO_NOT);
-    EXPECT_GE(gif.delays[i], 2) << "browsers stretch shorter delays to 100 ms";
-    if (frame < start) continue;
-    // Each step of the dedication shows within 10 ms of its display frame;
-    // the first may come at the painting's last 20 ms sample, so its delay
-    // may be shorter.
-    const std::int64_t stepframe = start + 6 * steps++;
-    EXPECT_LE(std::llabs(at - record::framestart(stepframe)), 10 * millisecond) << "GIF frame " << i;
-    if (steps > 1) {
-      EXPECT_TRUE(gif.delays[i] == 10 || gif.delays[i] == 11) << "GIF frame " << i << ": " << gif.delays[i];
+  for (const std::size_t holding : {tools::GifWriter::mostheld, std::size_t{1}}) {
+    SCOPED_TRACE(holding == 1 ? "the file begun after the first frame" : "every frame held");
+    const Gif gif = recordgif("picture", {}, holding);
+    ASSERT_FALSE(gif.screens.empty());
+    EXPECT_FALSE(gif.loops) << "played once by default";
+    const std::int64_t start = host.dedicationstart();
+    std::int64_t steps = 0;
+    for (std::size_t i = 0; i < gif.screens.size(); ++i) {
+      const nanoseconds at = gif.start(i) * centisecond;
+      // What the display showed at some moment within 10 ms of the frame's start.
+      std::int64_t frame = frameat(std::max<nanoseconds>(at - 10 * millisecond, 0));
+      while (gif.screens[i] != host.at(frame) && record::framestart(frame + 1) <= at + 10 * millisecond) ++frame;
+      EXPECT_EQ(gif.screens[i], host.at(frame)) << "GIF frame " << i << " at " << at / millisecond << " ms, "
+                                                << firstdifference(gif.screens[i], host.at(frame));
+      EXPECT_EQ(gif.disposals[i], DISPOSE_DO_NOT);
+      EXPECT_GE(gif.delays[i], 2) << "browsers stretch shorter delays to 100 ms";
+      if (frame < start) continue;
+      // Each step of the dedication shows within 10 ms of its display frame;
+      // the first may come at the painting's last 20 ms sample, so its delay
+      // may be shorter.
+      const std::int64_t stepframe = start + 6 * steps++;
+      EXPECT_LE(std::llabs(at - record::framestart(stepframe)), 10 * millisecond) << "GIF frame " << i;
+      if (steps > 1) {
+        EXPECT_TRUE(gif.delays[i] == 10 || gif.delays[i] == 11) << "GIF frame " << i << ": " << gif.delays[i];
+      }
     }
+    EXPECT_EQ(steps, 263) << "one whole cycle after the painting";
+    // The dedication's steps over the rows of colours are shorter with the
+    // pixels they leave as they were transparent; the screens above are the
+    // same for it.
+    EXPECT_GT(gif.transparentframes, 0);
+    const std::int64_t total = gif.start(gif.screens.size());
+    EXPECT_LE(std::llabs(total * centisecond - record::framestart(start + cycleframes)), 5 * millisecond);
+    EXPECT_LT(std::count(gif.delays.begin(), gif.delays.end(), 11), 40) << "mostly 10, now and then 11";
   }
-  EXPECT_EQ(steps, 263) << "one whole cycle after the painting";
-  // The dedication's steps over the rows of colours are shorter with the
-  // pixels they leave as they were transparent; the screens above are the
-  // same for it.
-  EXPECT_GT(gif.transparentframes, 0);
-  const std::int64_t total = gif.start(gif.screens.size());
-  EXPECT_LE(std::llabs(total * centisecond - record::framestart(start + cycleframes)), 5 * millisecond);
-  EXPECT_LT(std::count(gif.delays.begin(), gif.delays.end(), 11), 40) << "mostly 10, now and then 11";
 }
 
 TEST_F(RecordGif, LoopIsOneCycleThatClosesSeamlessly) {
