@@ -5,7 +5,7 @@
 # median of RUNS (default 5) by wall time, against the show's own length; the
 # GIF's size, by default and with --loop; the YUV4MPEG2 stream's rate.
 set -euo pipefail
-. "$(dirname "$0")/../scripts/packages.sh" && ensure_packages imagemagick bc
+. "$(dirname "$0")/../scripts/packages.sh" && ensure_packages imagemagick bc gifsicle
 tool="$(realpath "$1")" picture="$(realpath "$2")" runs="${3:-5}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -39,6 +39,13 @@ row "\`record\` to GIF, default length ($showlength s of show), median of $runs"
   "$(printf '%.3f s wall, %.3f s CPU: %.0f times faster than the show runs' "$wall" "$cpu" "$(echo "$showlength / $wall" | bc -l)")"
 row "GIF of the sample, default ($frames frames)" "$(( $(stat -c %s show.gif) / 1024 )) KiB"
 row "GIF of the sample, \`--loop\` (263 frames)" "$(( $(stat -c %s loop.gif) / 1024 )) KiB"
+# gifsicle's best (-O3) of each GIF: how far it still shrinks what record wrote.
+for gif in show loop; do
+  gifsicle -O3 "$gif.gif" >"$gif-O3.gif"
+  row "GIF of the sample ($gif) against \`gifsicle -O3\` of itself" \
+    "$(printf '%.4fx: %d bytes against %d' "$(echo "$(stat -c %s $gif.gif) / $(stat -c %s $gif-O3.gif)" | bc -l)" \
+         "$(stat -c %s $gif.gif)" "$(stat -c %s $gif-O3.gif)")"
+done
 row "YUV4MPEG2 to a pipe, $y4mframes frames of 640x480 4:4:4" \
   "$(printf '%.0f frames/s (%.0f MB/s), %.3f s wall' "$(echo "$y4mframes / $ywall" | bc -l)" \
        "$(echo "$bytes / $ywall / 1000000" | bc -l)" "$ywall")"

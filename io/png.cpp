@@ -2,10 +2,13 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstring>
+#include <new>
 
+#include "io/failure.h"
 
 namespace io {
 namespace {
@@ -13,24 +16,20 @@ namespace {
 // What libpng's callbacks leave for the caller; plain data, since libpng
 // leaves by longjmp.
 struct Sink {
-  std::FILE* out;             // the file written, or
-  std::string* memory;        // the bytes appended to, when there is no file
-  int error = 0;        // errno of a failed fwrite
+  std::vector<std::uint8_t>* png;
+  bool full = false;       // the buffer could not grow
   char message[160] = "";  // libpng's own reason otherwise
 };
 
 void writebytes(png_structp png, png_bytep data, std::size_t size) {
   auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-  if (sink->memory != nullptr) {
-    sink->memory->append(reinterpret_cast<const char*>(data), size);
-    return;
-  }
-  if (std::fwrite(data, 1, size, sink->out) != size) {
-    sink->error = errno;
-    png_error(png, "write failed");
+  try {
+    sink->png->insert(sink->png->end(), data, data + size);
+  } catch (const std::bad_alloc&) {
+    sink->full = true;
+    png_error(png, "out of memory");
   }
 }
-// The caller flushes and checks that once the whole file is out.
 void noflush(png_structp) {}
 
 void onerror(png_structp png, png_const_charp message) {
@@ -40,66 +39,118 @@ void onerror(png_structp png, png_const_charp message) {
 }
 void onwarning(png_structp, png_const_charp) {}
 
+// The picture as it goes into the file: its colours, most used first, and
+// each pixel's place among them packed at `bits` a pixel, the leftmost pixel
+// in a byte's high bits.
+struct Packed {
+  std::vector<png_color> colours;
+  int bits = 4;
+  std::size_t stride = 0;
+  std::vector<png_byte> rows;
+};
+
+// Deflate finds a picture's repeats on its own; what helps it is fewer bits
+// a pixel and small numbers for the common colours. Ordered by use, the
+// dithered pictures of the test set come out 0.3-0.4 % smaller than in the
+// display's order, the sample 0.2 %; ties keep the display's order, so that
+// the file is the same on every run.
+Packed pack(const std::uint8_t* indices, int width, int height, const colour::Palette& palette) {
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  std::array<std::size_t, 16> uses{};
+  for (std::size_t i = 0; i < pixels; ++i) ++uses[indices[i] & 0x0F];
+  std::array<int, 16> order{};
+  for (int i = 0; i < 16; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return uses[a] > uses[b]; });
+  Packed packed;
+  std::array<png_byte, 16> place{};
+  for (const int colour : order) {
+    if (uses[colour] == 0) break;
+    place[colour] = static_cast<png_byte>(packed.colours.size());
+    packed.colours.push_back({palette[colour].r, palette[colour].g, palette[colour].b});
+  }
+  const std::size_t count = packed.colours.size();
+  packed.bits = count <= 2 ? 1 : count <= 4 ? 2 : 4;
+  const int perbyte = 8 / packed.bits;
+  packed.stride = (static_cast<std::size_t>(width) + perbyte - 1) / perbyte;
+  packed.rows.assign(packed.stride * static_cast<std::size_t>(height), 0);
+  for (int y = 0; y < height; ++y) {
+    png_byte* row = &packed.rows[static_cast<std::size_t>(y) * packed.stride];
+    const std::uint8_t* source = indices + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; ++x)
+      row[x / perbyte] |= static_cast<png_byte>(place[source[x] & 0x0F] << (8 - packed.bits * (x % perbyte + 1)));
+  }
+  return packed;
+}
+
 // Everything here may leave by longjmp, so nothing with a destructor lives in
 // this frame.
-bool encode(png_structp png, png_infop info, png_bytepp rows, int width, int height, const colour::Palette& palette,
+bool encode(png_structp png, png_infop info, png_bytepp rows, int width, int height, const Packed& packed, int level,
             Sink& sink) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, &sink, writebytes, noflush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color colours[16];
-  for (int i = 0; i < 16; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
-  png_set_PLTE(png, info, colours, 16);
-  // Row filters help images of smooth tones; a palette picture's runs and
-  // repeated shade patterns are what deflate finds on its own. On the sample,
-  // unfiltered level 7 gives 4119 bytes in about 2 ms of deflate; level 6 is
-  // 4258 bytes (a little over netpbm's 4242), level 9 is 3538 bytes but four
-  // times the time, and every filter is larger at each level.
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), packed.bits,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, packed.colours.data(), static_cast<int>(packed.colours.size()));
+  // Row filters help images of smooth tones; in a palette picture a pixel's
+  // number says nothing of its brightness, and every filter made each test
+  // picture larger, the best of them by 9 % or more.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, 7);
-  png_set_compression_mem_level(png, 9);
+  png_set_compression_level(png, level);
+  // The whole image in one IDAT chunk where it fits, not one each 8 KiB.
+  png_set_compression_buffer_size(png, std::max<std::size_t>(8192, packed.rows.size() + static_cast<std::size_t>(height)));
   png_write_info(png, info);
   png_write_image(png, rows);
   png_write_end(png, info);
   return true;
 }
 
-bool writepalette(Sink& sink, const std::uint8_t* indices, int width, int height, const colour::Palette& palette,
-                  std::string& why) {
-  if (width <= 0 || height <= 0) {
-    why = "empty picture";
-    return false;
-  }
-  // Two pixels a byte, the left one in the high nibble.
-  const std::size_t stride = (static_cast<std::size_t>(width) + 1) / 2;
-  std::vector<png_byte> packed(stride * static_cast<std::size_t>(height), 0);
+// The whole PNG at one zlib level, appended to `out`.
+bool encodeat(Packed& packed, int width, int height, int level, std::vector<std::uint8_t>& out, std::string& why) {
   std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) {
-    png_bytep row = rows[y] = &packed[y * stride];
-    const std::uint8_t* source = indices + static_cast<std::size_t>(y) * width;
-    for (int x = 0; x < width; ++x) row[x / 2] |= static_cast<png_byte>((source[x] & 0x0F) << (x % 2 ? 0 : 4));
-  }
+  for (int y = 0; y < height; ++y) rows[y] = &packed.rows[static_cast<std::size_t>(y) * packed.stride];
+  Sink sink{&out};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, onerror, onwarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  const bool written = info != nullptr && encode(png, info, rows.data(), width, height, palette, sink);
+  const bool written = info != nullptr && encode(png, info, rows.data(), width, height, packed, level, sink);
   png_destroy_write_struct(&png, &info);
-  if (!written) why = sink.error != 0 ? std::strerror(sink.error) : sink.message[0] ? sink.message : "out of memory";
-  return written;
+  if (written) return true;
+  return failwith(why, sink.message[0] != 0 && !sink.full ? sink.message : "out of memory");
 }
+
+// The zlib level, chosen per picture by how many bytes deflate has to search.
+// Level 7 is where its search stops paying on a picture of 16 colours: on
+// the sample level 9 is 14 % smaller but takes 7 ms against 1.6 (a third of
+// the whole render), on a dithered one 0.5 % smaller at three times the time.
+// A picture of at most four colours packs two or four times as tight, and
+// level 9 there costs little: a made picture of four colours comes out 15 %
+// smaller for 2 ms.
+int levelfor(const Packed& packed) { return packed.bits < 4 ? 9 : 7; }
 }  // namespace
 
-bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int height, const colour::Palette& palette,
-                     std::string& why) {
-  Sink sink{out, nullptr};
-  return writepalette(sink, indices, width, height, palette, why);
+bool encodepalettepng(const std::uint8_t* indices, int width, int height, const colour::Palette& palette,
+                      std::vector<std::uint8_t>& png, std::string& why) {
+  if (width <= 0 || height <= 0) return failwith(why, "empty picture");
+  Packed packed = pack(indices, width, height, palette);
+  std::vector<std::uint8_t> file;  // appended whole or not at all
+  if (!encodeat(packed, width, height, levelfor(packed), file, why)) return false;
+  png.insert(png.end(), file.begin(), file.end());
+  return true;
 }
 
 bool encodepalettepng(const std::uint8_t* indices, int width, int height, const colour::Palette& palette,
                       std::string& png, std::string& why) {
-  png.clear();
-  Sink sink{nullptr, &png};
-  return writepalette(sink, indices, width, height, palette, why);
+  std::vector<std::uint8_t> bytes;
+  if (!encodepalettepng(indices, width, height, palette, bytes, why)) return false;
+  png.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int height, const colour::Palette& palette,
+                     std::string& why) {
+  std::vector<std::uint8_t> png;
+  if (!encodepalettepng(indices, width, height, palette, png, why)) return false;
+  if (std::fwrite(png.data(), 1, png.size(), out) == png.size()) return true;
+  return failwith(why, std::strerror(errno));
 }
 
 namespace {
@@ -108,15 +159,11 @@ namespace {
 // a tall but honest image.
 bool beginread(png_image& png, const std::uint8_t* data, std::size_t size, std::int64_t maxpixels, std::string& why) {
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&png, data, size)) {
-    why = png.message;
-    return false;
-  }
+  if (!png_image_begin_read_from_memory(&png, data, size)) return failwith(why, png.message);
   if (static_cast<std::int64_t>(png.width) * png.height > maxpixels) {
     png_image_free(&png);
-    why = "declares " + std::to_string(png.width) + "x" + std::to_string(png.height) + " pixels, more than " +
-          std::to_string(maxpixels / 1'000'000) + " megapixels";
-    return false;
+    return failwith(why, "declares " + std::to_string(png.width) + "x" + std::to_string(png.height) +
+                             " pixels, more than " + std::to_string(maxpixels / 1'000'000) + " megapixels");
   }
   return true;
 }
@@ -129,9 +176,9 @@ bool decodepng(const std::uint8_t* data, std::size_t size, std::int64_t maxpixel
   png.format = PNG_FORMAT_RGBA;
   std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(png));
   if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
-    why = png.message;
+    const std::string reason = png.message;
     png_image_free(&png);
-    return false;
+    return failwith(why, reason);
   }
   image.width = static_cast<int>(png.width);
   image.height = static_cast<int>(png.height);
@@ -151,9 +198,9 @@ bool decodeindexedpng(const std::uint8_t* data, std::size_t size, std::int64_t m
   png.format = PNG_FORMAT_RGBA_COLORMAP;
   std::vector<std::uint8_t> indices(PNG_IMAGE_SIZE(png)), colours(PNG_IMAGE_COLORMAP_SIZE(png));
   if (!png_image_finish_read(&png, nullptr, indices.data(), 0, colours.data())) {
-    why = png.message;
+    const std::string reason = png.message;
     png_image_free(&png);
-    return false;
+    return failwith(why, reason);
   }
   colours.resize(static_cast<std::size_t>(png.colormap_entries) * 4);
   image.width = static_cast<int>(png.width);

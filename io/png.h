@@ -1,7 +1,8 @@
 // PNG files of a screen (640x480 graphics, or the 720x400 text screen)
-// through libpng: 16 colour indices written as a 4-bit palette image, and
-// PNGs read back. The colours are the caller's, so that this library knows
-// nothing of the machine whose screen it writes.
+// through libpng: 16 colour indices written as a palette image, and PNGs
+// read back. The colours are the caller's, so that this library knows
+// nothing of the machine whose screen it writes. The encoder works on memory
+// alone, for callers that hold no file.
 #pragma once
 
 #include <array>
@@ -28,10 +29,17 @@ struct IndexedImage {
   std::vector<std::uint8_t> colours;
 };
 
-// Colour indices 0-15 as a 4-bit palette PNG in `palette`'s colours.
+// Colour indices 0-15 as a palette PNG in `palette`'s colours, appended to
+// `png`: the palette holds only the colours the picture uses, at the fewest
+// bits a pixel (1, 2 or 4) that they need. The pixels are the same whatever
+// the choice; only the file is smaller.
+bool encodepalettepng(const std::uint8_t* indices, int width, int height, const colour::Palette& palette,
+                      std::vector<std::uint8_t>& png, std::string& why);
+// The same PNG written to `out`, which the caller flushes and closes.
 bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int height, const colour::Palette& palette,
                      std::string& why);
-// The same PNG's bytes, made in memory.
+// The same PNG's bytes in place of what `png` held, for callers that keep
+// files as strings.
 bool encodepalettepng(const std::uint8_t* indices, int width, int height, const colour::Palette& palette,
                       std::string& png, std::string& why);
 

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cctype>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -21,6 +23,7 @@
 #include "tools/read/imageplugin.h"
 #include "tools/page/page.h"
 #include "tools/picture/pcx.h"
+#include "tools/picture/probe.h"
 #include "tools/picture/png.h"
 #include "tools/record/recordcommand.h"
 #include "tools/report.h"
@@ -81,9 +84,7 @@ int writepicture(const std::string& output, const std::vector<std::uint8_t>& ind
   const bool written = io::writeoutput(
       output,
       [&](std::FILE* out, std::string& reason) {
-        if (std::fwrite(file.data(), 1, file.size(), out) == file.size()) return true;
-        reason = std::strerror(errno);
-        return false;
+        return std::fwrite(file.data(), 1, file.size(), out) == file.size() || io::failwith(reason, std::strerror(errno));
       },
       why, &note);
   tools::note(output, note);
@@ -116,7 +117,26 @@ int makescreen(const std::string& input, MakeOptions options, std::vector<std::u
   return 0;
 }
 
+// The image format an output's name gives it, as other programs go by the
+// name: a picture file under such a name would open nowhere. Empty for
+// another name.
+std::string imagenamed(const std::string& output) {
+  std::string extension = std::filesystem::path(output).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::pair<const char*, const char*> names[] = {
+      {".png", "PNG"},  {".jpg", "JPEG"}, {".jpeg", "JPEG"}, {".gif", "GIF"},
+      {".bmp", "BMP"},  {".tif", "TIFF"}, {".tiff", "TIFF"}, {".webp", "WebP"}};
+  for (const auto& [name, format] : names)
+    if (extension == name) return format;
+  return "";
+}
+
 int make(const std::string& input, const std::string& output, const MakeOptions& options) {
+  if (const std::string format = imagenamed(output); !format.empty())
+    return fail(output, "make writes a picture file (a PCX), not a " + format +
+                            " image: name it .000 or .pcx");
+  std::string why;
+  if (!tools::isinputfile(input, why)) return fail(input, why);
   std::vector<std::uint8_t> indices;
   const int status = makescreen(input, options, indices);
   return status != 0 ? status : writepicture(output, indices);
@@ -131,10 +151,7 @@ bool makeoptions(std::vector<std::string>& args, MakeOptions& options, std::stri
       options.dither = true;
       continue;
     }
-    if (args.empty()) {
-      why = option + " needs a value";
-      return false;
-    }
+    if (args.empty()) return io::failwith(why, option + " needs a value");
     const std::string value = args[0];
     args.erase(args.begin());
     if (option == "--format") {
@@ -151,7 +168,7 @@ bool makeoptions(std::vector<std::string>& args, MakeOptions& options, std::stri
       if (!row)
         return io::failwith(why, "--row takes a text row from 0 to " + std::to_string(lastrow) + ", not " + value);
     } else {
-      return io::failwith(why, "unknown option " + option);
+      return io::failwith(why, "unknown option " + option + "; af-zirud-picture --help tells more");
     }
   }
   return true;
@@ -176,9 +193,14 @@ int page(std::vector<std::string> args) {
   if (!makeoptions(args, options, why)) return fail("page", why);
   if (args.size() != 2) return -1;
   const std::string &input = args[0], &output = args[1];
+  if (!tools::isinputfile(input, why)) return fail(input, why);
   std::optional<std::vector<std::uint8_t>> given;
   const bool asked = options.dither || options.format || options.font != nullptr || options.row != 0;
   if (!asked && !tools::page::readinput(input, given, why)) return fail("page", why);
+  if (given) {
+    if (const std::string format = tools::otherformat(*given); !format.empty())
+      return fail(input, tools::notapicture(format));
+  }
   std::vector<std::uint8_t> picture;
   if (given) {
     picture = std::move(*given);
@@ -204,6 +226,7 @@ std::string usagetext() {
 
 int render(const std::string& picture, const std::string& output) {
   std::string why, note;
+  if (!tools::isinputfile(picture, why)) return fail(picture, why);
   const auto screen = tools::renderpicture(picture, why);
   if (!screen) return fail(picture, why);
   const bool written = io::writeoutput(
@@ -221,7 +244,8 @@ int render(const std::string& picture, const std::string& output) {
 std::string argumentsof(const std::string& command) {
   const std::pair<const char*, const char*> commands[] = {
       {"make", "INPUT and OUTPUT"}, {"render", "PICTURE and OUTPUT.png"},
-      {"check", "PICTURE"},         {"page", "PICTURE and OUTDIR or OUT.html"}};
+      {"check", "PICTURE"},         {"page", "PICTURE and OUTDIR or OUT.html"},
+      {"record", "PICTURE and OUTPUT"}};
   for (const auto& [name, arguments] : commands)
     if (command == name) return arguments;
   return "";
@@ -244,12 +268,18 @@ int run(std::vector<std::string> args) {
   }
   const std::string command = args[0];
   args.erase(args.begin());
+  // `af-zirud-picture make --help` asks for the help, as the tool's own --help does.
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h") && !argumentsof(command).empty()) {
+    std::cout << usage;
+    return 0;
+  }
   MakeOptions options;
   std::string why;
   if (command == "make" && !makeoptions(args, options, why)) return fail("make", why);
   if (command == "make" && args.size() == 2) return make(args[0], args[1], options);
   if (command == "render" && args.size() == 2) return render(args[0], args[1]);
-  if (command == "check" && args.size() == 1) return tools::check(args[0], stdout, stderr);
+  if (command == "check" && args.size() == 1)
+    return tools::isinputfile(args[0], why) ? tools::check(args[0], stdout, stderr) : fail(args[0], why);
   if (command == "record") return tools::recordcommand(args);
   if (command == "page")
     if (const int status = page(args); status >= 0) return status;

@@ -18,7 +18,8 @@ std::optional<std::uint64_t> decimal(std::string_view text, int places, std::uin
     value = value * 10 + digit;
     digits = true;
   }
-  if (!digits) return std::nullopt;
+  // A point must have its fraction after it: "3." is a typing slip as often as three.
+  if (!digits || (point && decimals == 0)) return std::nullopt;
   for (; decimals < places; ++decimals) {
     if (value > largest / 10) return std::nullopt;
     value *= 10;

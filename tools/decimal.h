@@ -10,8 +10,8 @@
 
 namespace tools {
 
-// `text` in units of 10^-places ("1.5" with 3 places is 1500), with at most
-// `places` digits after the point, from 0 to `largest` of those units;
+// `text` in units of 10^-places ("1.5" with 3 places is 1500, ".5" 500), with
+// one to `places` digits after the point, if there is one ("3." is no number), from 0 to `largest` of those units;
 // nothing when it is not such a number.
 std::optional<std::uint64_t> decimal(std::string_view text, int places, std::uint64_t largest);
 

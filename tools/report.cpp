@@ -1,7 +1,10 @@
 #include "tools/report.h"
 
+#include <sys/stat.h>
+
 #include <iostream>
 
+#include "io/failure.h"
 #include "io/printable.h"
 
 namespace tools {
@@ -27,6 +30,13 @@ void note(const std::string& what, const std::string& note) {
 }
 
 bool failed() { return told; }
+
+bool isinputfile(const std::string& path, std::string& why) {
+  if (path == "-") return io::failwith(why, "standard input is not read: name a file (./- for one called -)");
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) return io::failwith(why, "a socket, not a file");
+  return true;
+}
 
 std::string outputname(const std::string& path) { return path == "-" ? "standard output" : path; }
 

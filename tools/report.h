@@ -19,6 +19,11 @@ void note(const std::string& what, const std::string& note);
 // failure, standard output's included, is not told of again at the close.
 bool failed();
 
+// Whether `path` names an input the tool reads: false, with the reason, for
+// "-" (standard input, which no command reads: each reads its input as a
+// file) and for a socket, which cannot be opened as one.
+bool isinputfile(const std::string& path, std::string& why);
+
 // The name an output goes by in messages ("-" is standard output).
 std::string outputname(const std::string& path);
 

@@ -105,9 +105,10 @@ check "a GIF write that fails names its reason, in one line" \
 # dedication as the render paints it.
 "$tool" render "$sample" render.png
 check "ImageMagick reads a frame for each change" '[ "$(identify file.gif | wc -l)" -gt 263 ]'
-colours=$(identify -verbose 'file.gif[0]' | sed -n '/Colormap:/,/Rendering/p' | grep -o '#[0-9A-F]\{6\}' | tr '\n' ' ')
+# The palette is in the order of how often each colour changes; sorted here.
+colours=$(identify -verbose 'file.gif[0]' | sed -n '/Colormap:/,/Rendering/p' | grep -o '#[0-9A-F]\{6\}' | sort | tr '\n' ' ')
 check "its palette is the display's 16 colours" \
-  '[ "$colours" = "#000000 #0000AA #00AA00 #00AAAA #AA0000 #AA00AA #AA5500 #AAAAAA #555555 #5555FF #55FF55 #55FFFF #FF5555 #FF55FF #FFFF55 #FFFFFF " ]'
+  '[ "$colours" = "#000000 #0000AA #00AA00 #00AAAA #555555 #5555FF #55FF55 #55FFFF #AA0000 #AA00AA #AA5500 #AAAAAA #FF5555 #FF55FF #FFFF55 #FFFFFF " ]'
 convert file.gif -coalesce +adjoin frame-%03d.png
 last=$(ls frame-*.png | tail -n1)
 convert "$last" -crop 640x456+0+0 +repage top-gif.png

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -58,6 +59,20 @@ std::vector<std::uint8_t> picturebytes(const std::vector<std::uint8_t>& codes) {
   std::vector<std::uint8_t> bytes(128, 0);
   bytes.insert(bytes.end(), codes.begin(), codes.end());
   return bytes;
+}
+
+std::vector<std::uint8_t> pngdeclaring(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> png;
+  std::string why;
+  const std::vector<std::uint8_t> indices(64 * 48, 9);
+  if (!tools::encodepalettepng(indices.data(), 64, 48, png, why)) return {};
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+    png[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+  }
+  const auto crc = static_cast<std::uint32_t>(crc32(0, &png[12], 17));  // "IHDR" and its 13 bytes
+  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+  return png;
 }
 
 std::string saveactual(const std::vector<std::uint8_t>& indices, const std::string& reference, int width,

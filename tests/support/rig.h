@@ -40,6 +40,11 @@ bool makefulldevice(const char* name, std::string& why);
 // A picture file: the 128-byte header (zeros) followed by `codes`.
 std::vector<std::uint8_t> picturebytes(const std::vector<std::uint8_t>& codes);
 
+// A small PNG of the display's colours that says in its header that it is
+// `width` x `height` (its IHDR's CRC made good again): a decompression bomb
+// as a reader first sees it.
+std::vector<std::uint8_t> pngdeclaring(std::uint32_t width, std::uint32_t height);
+
 // Writes the image a test got (640x480 unless sized) as PNG beside the
 // reference it was compared with (NAME.png -> NAME.actual.png), for a look;
 // returns the path, and why when it could not be written.

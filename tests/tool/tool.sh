@@ -113,6 +113,8 @@ for command in "--help" "--version" "check $sample" "render $sample -" "make inp
     '[ $status = 2 ] && says "standard output: .*No space left on device" && [ "$(wc -l <"$err")" = 1 ]'
 done
 
+mkfifo in.fifo
+
 # --- Command lines that ask for nothing the tool does: one line each, that
 # points to --help, and status 2.
 declare -A wrong=(
@@ -125,6 +127,8 @@ declare -A wrong=(
   ["page $sample"]="page: wants PICTURE and OUTDIR or OUT.html"
   ["record"]="record: wants PICTURE and OUTPUT"
   ["record --loop $sample"]="record: wants PICTURE and OUTPUT"
+  ["make --bogus input.png out.000"]="make: unknown option --bogus"
+  ["page --dither --bogus $sample out"]="page: unknown option --bogus"
 )
 for command in "${!wrong[@]}"; do
   # shellcheck disable=SC2086
@@ -360,12 +364,81 @@ status=$?
 check "without its image reader module make says so (status $status)" \
   '[ $status = 2 ] && says "input.png: cannot load the image reader: .*af-zirud-imageload.so" && [ ! -e alone.000 ]'
 
-# --- Inputs that are not images -------------------------------------------
+# A command's own --help is the tool's.
+"$tool" --help >help.txt
+for command in "make --help" "render --help" "check -h" "record --help" "page --help"; do
+  # shellcheck disable=SC2086
+  "$tool" $command >stdout 2>"$err"
+  status=$?
+  check "'$command' prints the help (status $status)" '[ $status = 0 ] && cmp -s stdout help.txt && [ ! -s "$err" ]'
+done
+
+# --- Inputs that are not picture files or images --------------------------
+# Standard input and a socket are named plainly, for every command.
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' input.sock
+for input in - input.sock; do
+  [ "$input" = - ] && line="standard input is not read: name a file (./- for one called -)" || line="a socket, not a file"
+  for command in "make $input out.000" "render $input out.png" "check $input" "record $input out.gif" \
+                 "page $input out"; do
+    # shellcheck disable=SC2086
+    run $command
+    check "'$command' says: $line (status $status)" \
+      '[ $status = 2 ] && [ "$(cat "$err")" = "af-zirud-picture: $input: $line" ] && [ ! -e out.000 ] && [ ! -e out.png ] && [ ! -e out.gif ] && [ ! -e out ]'
+  done
+done
+
+# An image or text-mode art where a picture is wanted is named, and make
+# suggested; the show would paint its bytes as noise.
+for format in png jpg gif bmp tif webp; do "$convert" -size 8x8 xc:navy "image.$format"; done
+printf '\033[0;1;33mart\r\n' >art.ans
+printf 'XBIN\032\120\000\031\000\000' >art.xb
+{ printf 'plain words\r\n\032SAUCE00'; head -c 121 /dev/zero; } >art.asc
+declare -A formats=(
+  [image.png]="a PNG image" [image.jpg]="a JPEG image" [image.gif]="a GIF image" [image.bmp]="a BMP image"
+  [image.tif]="a TIFF image" [image.webp]="a WebP image" [art.ans]="text-mode art (ANSI)"
+  [art.xb]="text-mode art (XBin)" [art.asc]="text-mode art (a SAUCE record)"
+)
+for input in "${!formats[@]}"; do
+  cp "$input" "as-picture.000"
+  for command in "render $input out.png" "record $input out.gif" "page as-picture.000 out"; do
+    # shellcheck disable=SC2086
+    run $command
+    named=${command#* } named=${named%% *}
+    check "'$command' names ${formats[$input]} and suggests make (status $status)" \
+      '[ $status = 2 ] && [ "$(cat "$err")" = "af-zirud-picture: $named: ${formats[$input]}, not a picture file: af-zirud-picture make turns it into one" ] &&
+       [ ! -e out.png ] && [ ! -e out.gif ] && [ ! -e out ]'
+  done
+done
+"$tool" record image.jpg - >stdout 2>"$err"
+status=$?
+check "'record image.jpg -' names it and writes not a byte (status $status)" \
+  '[ $status = 2 ] && says "image.jpg: a JPEG image, not a picture file" && [ ! -s stdout ]'
+# A FIFO is looked at as it comes, and its bytes are the picture's.
+cat image.jpg >in.fifo &
+track $!
+run render in.fifo out.png
+check "an image through a FIFO is named too (status $status)" '[ $status = 2 ] && says "in.fifo: a JPEG image, not a picture file"'
+wait
+cat "$sample" >in.fifo &
+track $!
+run render in.fifo fromfifo.png
+check "and a picture through a FIFO renders as from its file (status $status)" '[ $status = 0 ] && cmp -s fromfifo.png sample.png'
+wait
+rm -f fromfifo.png
+
+# make writes a PCX, which would open nowhere under an image's name.
+for name in out.png out.JPG out.webp; do
+  run make input.png "$name"
+  check "make to $name is refused in one line (status $status)" \
+    '[ $status = 2 ] && [ "$(cat "$err")" = "af-zirud-picture: $name: make writes a picture file (a PCX), not a $(case $name in *.png) echo PNG;; *.JPG) echo JPEG;; *) echo WebP;; esac) image: name it .000 or .pcx" ] && [ ! -e "$name" ]'
+done
+run record --seconds 3. "$sample" out.gif
+check "a number that ends in its point is refused (status $status)" '[ $status = 2 ] && says "^af-zirud-picture: --seconds: wants a number" && [ ! -e out.gif ]'
+
 "$convert" -size 16x16 xc:navy small.bmp
-{ cat small.bmp; cat /dev/zero; } | timeout 60 "$tool" make /dev/stdin out.000 2>"$err"
+{ cat small.bmp; cat /dev/zero; } | timeout 60 "$tool" make /proc/self/fd/0 out.000 2>"$err"
 status=$?
 check "an endless source is cut off (status $status)" '[ $status = 2 ] && says "goes on past 1 GiB"'
-mkfifo in.fifo
 timeout 10 "$tool" make in.fifo out.000 2>"$err"
 status=$?
 check "a FIFO with no writer does not hang, and says so (status $status)" '[ $status = 2 ] && says "in.fifo: a named pipe"'

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <functional>
 
+#include "io/failure.h"
 #include "io/printable.h"
 #include "platform/hosts/files/hostfiles.h"
 #include "platform/vga.h"
+#include "tools/picture/countedstream.h"
 #include "tools/picture/painting.h"
 #include "tools/picture/pcx.h"
 
@@ -33,9 +35,7 @@ class Tap {
 
   bool readheader(std::string& why) {
     headerbytes_ = std::fread(header_.data(), 1, header_.size(), file_);
-    if (!std::ferror(file_)) return true;
-    why = std::strerror(errno);
-    return false;
+    return !std::ferror(file_) || io::failwith(why, std::strerror(errno));
   }
   std::FILE* stream() { return fopencookie(this, "rb", {&Tap::read, nullptr, &Tap::seek, nullptr}); }
 
@@ -223,24 +223,28 @@ void judge(const Tap& tap, Walk& walk, const CheckOptions& options, CheckReport&
     notepalette(tap, paletteat + 1, report);
 }
 
-bool decode(Tap& tap, const CheckOptions& options, CheckReport& report, std::string& why) {
+// A file of no more than a header says so: the header's length is news
+// only to a file that has some of it.
+std::string nopicturedata(long long length, const std::string& path) {
+  const std::string black = "no picture data: the screen stays black";
+  if (length == 0) return std::string(nothingin(path.c_str())) + ", " + black;
+  if (length < headersize)
+    return "the file ends " + std::to_string(length) + " byte(s) into the 128-byte header, " + black;
+  return "no picture data after the 128-byte header: the screen stays black";
+}
+
+bool decode(Tap& tap, const std::string& path, const CheckOptions& options, CheckReport& report, std::string& why) {
   Walk walk;
   walk.pixellimit = options.pixels();
   walk.stream = tap.stream();
-  if (walk.stream == nullptr) {
-    why = std::strerror(errno);
-    return false;
-  }
+  if (walk.stream == nullptr) return io::failwith(why, std::strerror(errno));
   Painting painting(platform::streamsource(walk.stream));
   walk.stop = [&] { painting.host.endrun(0); };
   painting.machine.graphics.observepixels([&](int x, int y, int colour) { walk.pixel(x, y, colour); });
   painting.run();
-  if (tap.error() != 0) {
-    why = std::strerror(tap.error());
-    return false;
-  }
+  if (tap.error() != 0) return io::failwith(why, std::strerror(tap.error()));
   if (tap.position() <= headersize && !tap.stopped()) {
-    report.problems.push_back("no picture data after the 128-byte header: the screen stays black");
+    report.problems.push_back(nopicturedata(static_cast<long long>(tap.headerbytes()), path));
     return true;
   }
   noteheader(tap, report);
@@ -251,19 +255,13 @@ bool decode(Tap& tap, const CheckOptions& options, CheckReport& report, std::str
 
 bool checkpicture(const std::string& path, CheckReport& report, std::string& why, const CheckOptions& options) {
   std::FILE* file = platform::hostfiles::openforreading(path.c_str());
-  if (file == nullptr) {
-    why = std::strerror(errno);
-    return false;
-  }
+  if (file == nullptr) return io::failwith(why, std::strerror(errno));
   bool read = false;
   {
     Tap tap(file, options.bytes());
-    read = tap.readheader(why) && decode(tap, options, report, why);
+    read = tap.readheader(why) && decode(tap, path, options, report, why);
   }
-  if (std::fclose(file) != 0 && read) {
-    why = std::strerror(errno);
-    return false;
-  }
+  if (std::fclose(file) != 0 && read) return io::failwith(why, std::strerror(errno));
   return read;
 }
 

@@ -12,6 +12,10 @@
 
 namespace tools {
 
+inline bool encodepalettepng(const std::uint8_t* indices, int width, int height, std::vector<std::uint8_t>& png,
+                             std::string& why) {
+  return io::encodepalettepng(indices, width, height, platform::palette::rgb(), png, why);
+}
 inline bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int height, std::string& why) {
   return io::writepalettepng(out, indices, width, height, platform::palette::rgb(), why);
 }

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "io/failure.h"
 #include "platform/hosts/stage/changedbox.h"
 #include "platform/vga.h"
+#include "tools/record/gifframe.h"
 
 namespace tools {
 namespace {
@@ -38,13 +40,18 @@ std::string describe(int error) {
 template <typename Sink>
 int writebytes(GifFileType* gif, const GifByteType* bytes, int length) {
   auto& sink = *static_cast<Sink*>(gif->UserData);
-  const std::size_t wanted = static_cast<std::size_t>(length);
-  const std::size_t written = std::fwrite(bytes, 1, wanted, sink.out);
-  if (written < wanted && sink.error == 0) sink.error = errno ? errno : EIO;
-  return static_cast<int>(written);
+  sink.held.insert(sink.held.end(), bytes, bytes + length);
+  return length;
 }
 
 }  // namespace
+
+bool GifWriter::Sink::flush() {
+  if (!held.empty() && error == 0 && std::fwrite(held.data(), 1, held.size(), out) != held.size())
+    error = errno ? errno : EIO;
+  held.clear();
+  return error == 0;
+}
 
 GifWriter::~GifWriter() {
   if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
@@ -52,22 +59,28 @@ GifWriter::~GifWriter() {
 
 bool GifWriter::failed(const char* what, std::string& why) const {
   // A failed write is told by its own reason, as giflib only says it failed.
-  if (sink_.error != 0) why = std::string("writing the GIF: ") + std::strerror(sink_.error);
-  else why = std::string("GIF ") + what + ": " + describe(gif_ ? gif_->Error : 0);
-  return false;
+  if (sink_.error != 0) return io::failwith(why, std::string("writing the GIF: ") + std::strerror(sink_.error));
+  return io::failwith(why, std::string("GIF ") + what + ": " + describe(gif_ ? gif_->Error : 0));
+}
+
+// The file's palette holds the display's 16 colours, those that change most
+// often first (gifframe.h says why), in the order of the display's where they
+// tie.
+void GifWriter::order() {
+  std::array<int, 16> colours{};
+  for (int i = 0; i < 16; ++i) colours[i] = i;
+  std::stable_sort(colours.begin(), colours.end(), [&](int a, int b) { return changes_[a] > changes_[b]; });
+  for (int place = 0; place < 16; ++place) places_[colours[place]] = static_cast<std::uint8_t>(place);
 }
 
 bool GifWriter::begin(std::string& why) {
   int error = 0;
   gif_ = EGifOpen(&sink_, writebytes<Sink>, &error);
-  if (gif_ == nullptr) {
-    why = "GIF: " + describe(error);
-    return false;
-  }
+  if (gif_ == nullptr) return io::failwith(why, "GIF: " + describe(error));
   EGifSetGifVersion(gif_, true);  // GIF89a: delays and the loop extension
   std::array<GifColorType, 16> colours{};
   for (std::size_t i = 0; i < colours.size(); ++i)
-    colours[i] = {platform::vga::palette[i].r, platform::vga::palette[i].g, platform::vga::palette[i].b};
+    colours[places_[i]] = {platform::vga::palette[i].r, platform::vga::palette[i].g, platform::vga::palette[i].b};
   ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
   if (map == nullptr) return failed("palette", why);
   const bool described = EGifPutScreenDesc(gif_, width, height, colourbits, 0, map) == GIF_OK;
@@ -84,38 +97,82 @@ bool GifWriter::begin(std::string& why) {
   return true;
 }
 
-bool GifWriter::putframe(int left, int top, int w, int h, std::int64_t delay, std::string& why) {
-  GraphicsControlBlock control{DISPOSE_DO_NOT, false, static_cast<int>(delay), NO_TRANSPARENT_COLOR};
-  GifByteType extension[4];
-  EGifGCBToExtension(&control, extension);
-  if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) != GIF_OK)
-    return failed("frame delay", why);
-  if (EGifPutImageDesc(gif_, left, top, w, h, false, nullptr) != GIF_OK) return failed("frame", why);
-  std::vector<GifPixelType> row(static_cast<std::size_t>(w));
-  for (int y = top; y < top + h; ++y) {
-    const std::uint8_t* from = &canvas_[static_cast<std::size_t>(y) * width + left];
-    std::copy(from, from + w, row.begin());
-    if (EGifPutLine(gif_, row.data(), w) != GIF_OK) return failed("frame", why);
+// The frames are held until the recording ends, or until they take
+// `holding_` bytes (the default recording about 4 MiB), so that the
+// palette's order can follow the colours that changed; frames after that are
+// written as they come.
+bool GifWriter::emit(const std::vector<std::uint8_t>& screen, std::int64_t delay, std::string& why) {
+  gif::Frame frame{{0, 0, width, height}, 0, {}, {}};
+  const bool first = canvas_.empty();
+  if (first) {
+    canvas_ = screen;
+  } else {
+    frame.box = platform::changedbox(screen.data(), canvas_.data(), width, {0, height - 1});
+    if (frame.box.w == 0) frame.box = {0, 0, 1, 1};  // nothing changed: one pixel keeps the timing
   }
+  const platform::Rect& box = frame.box;
+  const std::size_t pixels = static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h);
+  frame.pixels.resize(pixels);
+  frame.kept.resize(pixels);
+  std::array<bool, 16> changed{};
+  std::size_t i = 0;
+  for (int y = box.y; y < box.y + box.h; ++y) {
+    const std::uint8_t* now = &screen[static_cast<std::size_t>(y) * width + box.x];
+    const std::uint8_t* was = &canvas_[static_cast<std::size_t>(y) * width + box.x];
+    for (int x = 0; x < box.w; ++x, ++i) {
+      const std::uint8_t colour = now[x] & 0x0F;
+      const bool kept = !first && colour == was[x];
+      frame.pixels[i] = colour;
+      frame.kept[i] = kept;
+      changed[colour] = changed[colour] || !kept;
+    }
+  }
+  for (int colour = 0; colour < 16; ++colour) changes_[colour] += changed[colour];
+  platform::copybox(screen.data(), canvas_.data(), width, box);
+  frame.delay = std::min(delay, longestdelay);
+  if (!hold(std::move(frame), why)) return false;
+  for (delay -= longestdelay; delay > 0; delay -= longestdelay)
+    if (!hold({{0, 0, 1, 1}, std::min(delay, longestdelay), {canvas_[0]}, {1}}, why)) return false;
   return true;
 }
 
-bool GifWriter::emit(const std::vector<std::uint8_t>& screen, std::int64_t delay, std::string& why) {
-  platform::Rect box{0, 0, width, height};
-  if (canvas_.empty()) {
-    canvas_ = screen;
-  } else {
-    box = platform::changedbox(screen.data(), canvas_.data(), width, {0, height - 1});
-    if (box.w == 0) box = {0, 0, 1, 1};  // nothing changed: one pixel keeps the timing
-    platform::copybox(screen.data(), canvas_.data(), width, box);
-  }
-  std::int64_t step = std::min(delay, longestdelay);
-  if (!putframe(box.x, box.y, box.w, box.h, step, why)) return false;
-  for (delay -= step; delay > 0; delay -= step) {
-    step = std::min(delay, longestdelay);
-    if (!putframe(0, 0, 1, 1, step, why)) return false;
-  }
+bool GifWriter::hold(gif::Frame frame, std::string& why) {
+  if (gif_ != nullptr) return put(frame, why);
+  heldbytes_ += frame.pixels.size() * 2;
+  held_.push_back(std::move(frame));
+  return heldbytes_ < holding_ || start(why);
+}
+
+// The palette chosen, the file begins and the frames held go out.
+bool GifWriter::start(std::string& why) {
+  order();
+  if (!begin(why)) return false;
+  for (const gif::Frame& frame : held_)
+    if (!put(frame, why)) return false;
+  held_.clear();
+  held_.shrink_to_fit();
   return true;
+}
+
+// One frame over its box: the graphics control block (its delay, the
+// transparent place, each frame staying in place), the image descriptor (no
+// colour table of its own, not interlaced) and the codes.
+bool GifWriter::put(const gif::Frame& frame, std::string& why) {
+  const gif::Coded coded = gif::code(frame, places_);
+  GraphicsControlBlock control{DISPOSE_DO_NOT, false, static_cast<int>(frame.delay),
+                               coded.clear >= 0 ? coded.clear : NO_TRANSPARENT_COLOR};
+  GifByteType extension[4];
+  EGifGCBToExtension(&control, extension);
+  auto& held = sink_.held;
+  held.insert(held.end(), {0x21, GRAPHICS_EXT_FUNC_CODE, sizeof extension});
+  held.insert(held.end(), extension, extension + sizeof extension);
+  held.push_back(0);
+  held.push_back(0x2C);
+  for (const int field : {frame.box.x, frame.box.y, frame.box.w, frame.box.h})
+    held.insert(held.end(), {static_cast<std::uint8_t>(field & 0xFF), static_cast<std::uint8_t>(field >> 8)});
+  held.push_back(0);
+  held.insert(held.end(), coded.data.begin(), coded.data.end());
+  return sink_.flush() || failed("frame", why);
 }
 
 // The screen at the next sampling point, shortestdelay after the pending
@@ -131,8 +188,8 @@ bool GifWriter::promote(std::string& why) {
 
 bool GifWriter::show(std::int64_t frame, const std::uint8_t* indices, std::string& why) {
   const std::int64_t at = centiseconds(frame);
-  if (gif_ == nullptr) {
-    if (!begin(why)) return false;
+  if (!started_) {
+    started_ = true;
     pending_.assign(indices, indices + width * height);
     pendingat_ = at;
     return true;
@@ -157,19 +214,17 @@ bool GifWriter::show(std::int64_t frame, const std::uint8_t* indices, std::strin
 }
 
 bool GifWriter::finish(std::int64_t frames, std::string& why) {
-  if (gif_ == nullptr) {
-    why = "GIF: no frames";
-    return false;
-  }
+  if (!started_) return io::failwith(why, "GIF: no frames");
   const std::int64_t end = centiseconds(frames);
   if (haslatest_ && end > pendingat_ + shortestdelay && !promote(why)) return false;
   if (!emit(pending_, std::max<std::int64_t>(end - pendingat_, 1), why)) return false;
+  if (gif_ == nullptr && !start(why)) return false;
   int error = 0;
   const bool closed = EGifCloseFile(gif_, &error) == GIF_OK;
   gif_ = nullptr;
-  if (closed) return true;
-  why = sink_.error != 0 ? std::string("writing the GIF: ") + std::strerror(sink_.error) : "GIF: " + describe(error);
-  return false;
+  if (closed && sink_.flush()) return true;
+  return io::failwith(why, sink_.error != 0 ? std::string("writing the GIF: ") + std::strerror(sink_.error)
+                                            : "GIF: " + describe(error));
 }
 
 }  // namespace tools

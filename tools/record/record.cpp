@@ -7,11 +7,13 @@
 #include <cstring>
 #include <vector>
 
+#include "io/failure.h"
 #include "platform/hosts/headless/headless.h"
 #include "platform/machine.h"
 #include "platform/vga.h"
 #include "show/show.h"
 #include "tools/picture/countedstream.h"
+#include "tools/picture/probe.h"
 #include "tools/record/recordstream.h"
 
 namespace tools::record {
@@ -62,6 +64,7 @@ class Recording {
   bool failed_ = false;
   std::string why_;
   std::uint64_t pictureread_ = 0;  // bytes the show has read of the picture
+  std::string format_;  // what the picture is instead, when it is an image or art
 };
 
 // The show tests the keyboard first when the picture is painted, then waits
@@ -174,17 +177,20 @@ bool Recording::writeframe(std::int64_t frame, const std::uint8_t* indices) {
   return true;
 }
 
+// `outcome`, with `why` saying what went wrong (io/failure.h).
+Outcome told(Outcome outcome, std::string& why, std::string reason) {
+  io::failwith(why, std::move(reason));
+  return outcome;
+}
+
 // Leaving graphics sets the text mode and the credits stand there, under the
 // cursor, which blinks from that moment on.
 Outcome Recording::run(const std::string& picture, std::string& why) {
   // Opened here first, for a clear error before any output, and handed to the
   // show when it opens its file.
   std::FILE* stream = openstream(picture.c_str(), [this] { return idle(); });
-  if (stream != nullptr) stream = countedstream(stream, pictureread_);
-  if (stream == nullptr) {
-    why = std::strerror(errno);
-    return Outcome::badpicture;
-  }
+  if (stream != nullptr) stream = countedstream(stream, pictureread_, format_);
+  if (stream == nullptr) return told(Outcome::badpicture, why, std::strerror(errno));
   pc_.host.onsync([this](nanoseconds now) { synced(now); });
   pc_.host.onframe([this](nanoseconds when, const std::uint8_t* indices) { framed(when, indices); });
   if (options_.key >= 0) pc_.host.press(options_.key, spacebar);
@@ -194,31 +200,19 @@ Outcome Recording::run(const std::string& picture, std::string& why) {
   const bool painting = pc_.machine.files.anyopen();
   if (!pc_.machine.files.closeleftopen() && !starved_) status = 1;
   if (stopped_ && status != 1) status = 0;
-  if (failed_) {
-    why = why_;
-    return Outcome::writerfailed;
-  }
-  if (status != 0) {
-    why = "the show could not read it to its end";
-    return Outcome::badpicture;
-  }
-  if (pictureread_ == 0) {
-    why = nothingin(picture.c_str());
-    return Outcome::badpicture;
-  }
-  if (options_.loop && (dedicationstart() < 0 || starved_)) {
-    why = "still painting after 60 s of show time: no dedication to loop";
-    return Outcome::badpicture;
-  }
+  if (!format_.empty()) return told(Outcome::badpicture, why, notapicture(format_));
+  if (failed_) return told(Outcome::writerfailed, why, why_);
+  if (status != 0) return told(Outcome::badpicture, why, "the show could not read it to its end");
+  if (pictureread_ == 0) return told(Outcome::badpicture, why, nothingin(picture.c_str()));
+  if (options_.loop && (dedicationstart() < 0 || starved_))
+    return told(Outcome::badpicture, why, "still painting after 60 s of show time: no dedication to loop");
   const std::int64_t frames = end() - first();
   if (handed_ < 0 && frames > 0) {
     const std::vector<std::uint8_t> black(screenpixels, 0);
-    if (!writeframe(first(), black.data())) {
-      why = why_;
-      return Outcome::writerfailed;
-    }
+    if (!writeframe(first(), black.data())) return told(Outcome::writerfailed, why, why_);
   }
   if (!writer_.finish(frames, why)) return Outcome::writerfailed;
+  // Not a failure: why the recording ended where it did, if that was not as asked.
   why = endnote(painting);
   return Outcome::recorded;
 }

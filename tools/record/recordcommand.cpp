@@ -73,12 +73,13 @@ int recordcommand(std::vector<std::string> args) {
     return fail("--loop", "is one whole dedication cycle: it takes no --seconds or --key");
   const std::string& picture = names[0];
   const std::string& output = names[1];
+  std::string why, note, replaced;
+  if (!isinputfile(picture, why)) return fail(picture, why);
   const Format format = formatof(output);
   if (format == Format::unknown)
     return fail(output, "unknown format: the output is .gif (an animated GIF), or .y4m or - (a YUV4MPEG2 stream)");
 
   bool badpicture = false;
-  std::string why, note, replaced;
   const bool written = io::writeoutput(
       output,
       [&](std::FILE* out, std::string& reason) {

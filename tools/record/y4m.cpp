@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "io/failure.h"
 #include "platform/vga.h"
 
 namespace tools {
@@ -33,8 +34,7 @@ Ycbcr convert(colour::Rgb rgb) {
 
 bool put(std::FILE* out, const void* bytes, std::size_t size, std::string& why) {
   if (std::fwrite(bytes, 1, size, out) == size) return true;
-  why = std::string("writing the video: ") + std::strerror(errno ? errno : EIO);
-  return false;
+  return io::failwith(why, std::string("writing the video: ") + std::strerror(errno ? errno : EIO));
 }
 }  // namespace
 
@@ -72,10 +72,7 @@ bool Y4mWriter::show(std::int64_t frame, const std::uint8_t* indices, std::strin
 }
 
 bool Y4mWriter::finish(std::int64_t frames, std::string& why) {
-  if (planes_.empty()) {
-    why = "no frames to write";
-    return false;
-  }
+  if (planes_.empty()) return io::failwith(why, "no frames to write");
   return repeat(frames, why);
 }
 

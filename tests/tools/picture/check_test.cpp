@@ -90,7 +90,7 @@ std::vector<Verdict> checkbothways(const Bytes& file) {
   const ssize_t written = write(fds[1], file.data(), file.size());
   close(fds[1]);
   EXPECT_EQ(written, static_cast<ssize_t>(file.size())) << "the pipe holds the whole file";
-  verdicts.push_back(checked("/dev/fd/" + std::to_string(fds[0])));
+  verdicts.push_back(checked("/proc/self/fd/" + std::to_string(fds[0])));
   close(fds[0]);
   return verdicts;
 }
@@ -169,6 +169,26 @@ TEST(Check, TellsWhatWouldShowOtherwiseThanMeant) {
   }
 }
 
+// A file of no more than a header is told as what it is: an empty one has no
+// header to speak of.
+TEST(Check, AFileOfAHeaderOrLessSaysHowMuchOfOneItHolds) {
+  const struct {
+    Bytes file;
+    std::string problem;
+  } cases[] = {
+      {{}, "an empty file, no picture data: the screen stays black"},
+      {Bytes(50, 0x0A), "the file ends 50 byte(s) into the 128-byte header, no picture data: the screen stays black"},
+      {Bytes(128, 0x0A), "no picture data after the 128-byte header: the screen stays black"},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    writefile("picture", c.file);
+    const Verdict v = checked("picture");
+    ASSERT_TRUE(v.read) << v.why;
+    EXPECT_EQ(v.report.problems, std::vector<std::string>{c.problem}) << c.file.size() << " bytes:" << all(v.report);
+  }
+}
+
 TEST(Check, WhatMakeWritesShowsAsMeant) {
   Bytes indices(640 * 480);
   for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint8_t>((i / 7 + i / 640) % 16);
@@ -184,9 +204,11 @@ TEST(Check, StopsAnEndlessSourceWithAVerdict) {
   // draw nothing, so there the bytes do (41,943,168 of them: the codes of
   // 32,768 rows at two bytes a pixel).
   ScratchDirectory dir;
+  writefile("zeros", {});
+  std::filesystem::resize_file("zeros", std::uintmax_t{1} << 30);  // sparse: no room taken
   writefile("zero-length runs", Bytes(128, 0) + Bytes(41'943'168, 0xC0));
   writefile("one short of the limit", Bytes(128, 0) + Bytes(41'943'040, 0xC0));
-  for (const char* path : {"/dev/zero", "zero-length runs"}) {
+  for (const char* path : {"zeros", "zero-length runs"}) {
     const Verdict v = checked(path);
     ASSERT_TRUE(v.read) << path << ": " << v.why;
     EXPECT_TRUE(has(v.report.problems, "more than the codes of 32768 rows and was checked no further")) << path << all(v.report);

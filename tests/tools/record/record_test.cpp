@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "platform/hosts/files/hostfiles.h"
 #include "platform/textmode.h"
@@ -89,11 +90,15 @@ HostScreens capture(const std::string& picture, nanoseconds key) {
 }
 
 // A GIF as giflib's own reader sees it, each frame drawn over the one before
-// (every frame is written to stay in place).
+// (every frame is written to stay in place) as a viewer draws it: where a
+// frame is transparent the frame before shows through. The screens are in the
+// display's colour numbers, whatever the order of the GIF's palette.
 struct Gif {
   std::vector<Screen> screens;
   std::vector<int> delays;  // hundredths of a second
   std::vector<int> disposals;
+  std::vector<std::uint8_t> display;  // the display's number of each palette entry
+  int transparentframes = 0;
   bool loops = false;
   int loopcount = -1;
   std::vector<colour::Rgb> palette;
@@ -116,6 +121,13 @@ Gif readgif(const std::string& path) {
   if (gif->SColorMap)
     for (int i = 0; i < gif->SColorMap->ColorCount; ++i)
       out.palette.push_back({gif->SColorMap->Colors[i].Red, gif->SColorMap->Colors[i].Green, gif->SColorMap->Colors[i].Blue});
+  std::vector<std::uint8_t>& display = out.display;
+  for (const colour::Rgb& c : out.palette) {
+    const auto same = [&](const colour::Rgb& v) { return v.r == c.r && v.g == c.g && v.b == c.b; };
+    const auto found = std::find_if(vga::palette.begin(), vga::palette.end(), same);
+    EXPECT_NE(found, vga::palette.end()) << "a colour not the display's";
+    display.push_back(static_cast<std::uint8_t>(found - vga::palette.begin()));
+  }
   Screen canvas(640 * 480, 0);
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& image = gif->SavedImages[i];
@@ -132,10 +144,18 @@ Gif readgif(const std::string& path) {
     DGifSavedExtensionToGCB(gif, i, &control);
     out.delays.push_back(control.DelayTime);
     out.disposals.push_back(control.DisposalMode);
+    out.transparentframes += control.TransparentColor != NO_TRANSPARENT_COLOR;
     const GifImageDesc& d = image.ImageDesc;
     EXPECT_FALSE(d.Interlace);
+    EXPECT_EQ(d.ColorMap, nullptr) << "frame " << i << ": the global palette serves every frame";
+    EXPECT_TRUE(i > 0 || control.TransparentColor == NO_TRANSPARENT_COLOR) << "nothing shows through the first";
     for (int y = 0; y < d.Height; ++y)
-      for (int x = 0; x < d.Width; ++x) canvas[(d.Top + y) * 640 + d.Left + x] = image.RasterBits[y * d.Width + x];
+      for (int x = 0; x < d.Width; ++x) {
+        const int value = image.RasterBits[y * d.Width + x];
+        if (value == control.TransparentColor) continue;
+        EXPECT_LT(static_cast<std::size_t>(value), display.size()) << "frame " << i;
+        if (static_cast<std::size_t>(value) < display.size()) canvas[(d.Top + y) * 640 + d.Left + x] = display[value];
+      }
     out.screens.push_back(canvas);
   }
   DGifCloseFile(gif, &error);
@@ -164,10 +184,12 @@ bool recordto(const std::string& picture, const record::Options& options, const 
   return std::fclose(out) == 0 && recorded;
 }
 
-Gif recordgif(const std::string& picture, const record::Options& options) {
+// `holding`: the bytes of frames the writer holds before it begins the file.
+Gif recordgif(const std::string& picture, const record::Options& options,
+              std::size_t holding = tools::GifWriter::mostheld) {
   std::string why;
   EXPECT_TRUE(recordto(picture, options, "out.gif",
-                       [&](std::FILE* f) { return std::make_unique<tools::GifWriter>(f, options.loop); }, why))
+                       [&](std::FILE* f) { return std::make_unique<tools::GifWriter>(f, options.loop, holding); }, why))
       << why;
   return readgif("out.gif");
 }
@@ -183,36 +205,46 @@ std::string firstdifference(const Screen& a, const Screen& b) {
   return "";
 }
 
+// Each frame as the screen was, whether the writer held every frame until
+// the end (and chose its palette from all of them) or began the file after
+// the first (a recording too long to hold).
 TEST_F(RecordGif, EachFrameIsTheScreenAtItsTimeAndTheDelaysKeepStep) {
   const HostScreens host = capture("picture", 40 * second);
-  const Gif gif = recordgif("picture", {});
-  ASSERT_FALSE(gif.screens.empty());
-  EXPECT_FALSE(gif.loops) << "played once by default";
-  const std::int64_t start = host.dedicationstart();
-  std::int64_t steps = 0;
-  for (std::size_t i = 0; i < gif.screens.size(); ++i) {
-    const nanoseconds at = gif.start(i) * centisecond;
-    // What the display showed at some moment within 10 ms of the frame's start.
-    std::int64_t frame = frameat(std::max<nanoseconds>(at - 10 * millisecond, 0));
-    while (gif.screens[i] != host.at(frame) && record::framestart(frame + 1) <= at + 10 * millisecond) ++frame;
-    EXPECT_EQ(gif.screens[i], host.at(frame)) << "GIF frame " << i << " at " << at / millisecond << " ms, "
-                                              << firstdifference(gif.screens[i], host.at(frame));
-    EXPECT_EQ(gif.disposals[i], DISPOSE_DO_NOT);
-    EXPECT_GE(gif.delays[i], 2) << "browsers stretch shorter delays to 100 ms";
-    if (frame < start) continue;
-    // Each step of the dedication shows within 10 ms of its display frame;
-    // the first may come at the painting's last 20 ms sample, so its delay
-    // may be shorter.
-    const std::int64_t stepframe = start + 6 * steps++;
-    EXPECT_LE(std::llabs(at - record::framestart(stepframe)), 10 * millisecond) << "GIF frame " << i;
-    if (steps > 1) {
-      EXPECT_TRUE(gif.delays[i] == 10 || gif.delays[i] == 11) << "GIF frame " << i << ": " << gif.delays[i];
+  for (const std::size_t holding : {tools::GifWriter::mostheld, std::size_t{1}}) {
+    SCOPED_TRACE(holding == 1 ? "the file begun after the first frame" : "every frame held");
+    const Gif gif = recordgif("picture", {}, holding);
+    ASSERT_FALSE(gif.screens.empty());
+    EXPECT_FALSE(gif.loops) << "played once by default";
+    const std::int64_t start = host.dedicationstart();
+    std::int64_t steps = 0;
+    for (std::size_t i = 0; i < gif.screens.size(); ++i) {
+      const nanoseconds at = gif.start(i) * centisecond;
+      // What the display showed at some moment within 10 ms of the frame's start.
+      std::int64_t frame = frameat(std::max<nanoseconds>(at - 10 * millisecond, 0));
+      while (gif.screens[i] != host.at(frame) && record::framestart(frame + 1) <= at + 10 * millisecond) ++frame;
+      EXPECT_EQ(gif.screens[i], host.at(frame)) << "GIF frame " << i << " at " << at / millisecond << " ms, "
+                                                << firstdifference(gif.screens[i], host.at(frame));
+      EXPECT_EQ(gif.disposals[i], DISPOSE_DO_NOT);
+      EXPECT_GE(gif.delays[i], 2) << "browsers stretch shorter delays to 100 ms";
+      if (frame < start) continue;
+      // Each step of the dedication shows within 10 ms of its display frame;
+      // the first may come at the painting's last 20 ms sample, so its delay
+      // may be shorter.
+      const std::int64_t stepframe = start + 6 * steps++;
+      EXPECT_LE(std::llabs(at - record::framestart(stepframe)), 10 * millisecond) << "GIF frame " << i;
+      if (steps > 1) {
+        EXPECT_TRUE(gif.delays[i] == 10 || gif.delays[i] == 11) << "GIF frame " << i << ": " << gif.delays[i];
+      }
     }
+    EXPECT_EQ(steps, 263) << "one whole cycle after the painting";
+    // The dedication's steps over the rows of colours are shorter with the
+    // pixels they leave as they were transparent; the screens above are the
+    // same for it.
+    EXPECT_GT(gif.transparentframes, 0);
+    const std::int64_t total = gif.start(gif.screens.size());
+    EXPECT_LE(std::llabs(total * centisecond - record::framestart(start + cycleframes)), 5 * millisecond);
+    EXPECT_LT(std::count(gif.delays.begin(), gif.delays.end(), 11), 40) << "mostly 10, now and then 11";
   }
-  EXPECT_EQ(steps, 263) << "one whole cycle after the painting";
-  const std::int64_t total = gif.start(gif.screens.size());
-  EXPECT_LE(std::llabs(total * centisecond - record::framestart(start + cycleframes)), 5 * millisecond);
-  EXPECT_LT(std::count(gif.delays.begin(), gif.delays.end(), 11), 40) << "mostly 10, now and then 11";
 }
 
 TEST_F(RecordGif, LoopIsOneCycleThatClosesSeamlessly) {
@@ -233,12 +265,8 @@ TEST_F(RecordGif, LoopIsOneCycleThatClosesSeamlessly) {
   // 263 steps of 100.1 ms are 26,326 ms: 2,633 hundredths, so each pass
   // through the loop is 4 ms longer than the show's cycle.
   EXPECT_EQ(gif.start(gif.screens.size()), 2633);
-  EXPECT_EQ(gif.palette.size(), 16u);
-  for (std::size_t i = 0; i < gif.palette.size(); ++i) {
-    EXPECT_EQ(gif.palette[i].r, vga::palette[i].r) << i;
-    EXPECT_EQ(gif.palette[i].g, vga::palette[i].g) << i;
-    EXPECT_EQ(gif.palette[i].b, vga::palette[i].b) << i;
-  }
+  EXPECT_EQ(gif.palette.size(), 16u) << "the display's 16 colours, each once (readgif checks them)";
+  EXPECT_EQ(std::set<std::uint8_t>(gif.display.begin(), gif.display.end()).size(), 16u);
 }
 
 TEST_F(RecordGif, AKeyEndsOnTheCreditsForThreeSeconds) {
@@ -353,19 +381,24 @@ struct Length final : record::Writer {
 std::int64_t framesupto(nanoseconds t) { return (dotsat(t - 1) / display::dotsperframe) + 1; }
 
 TEST(RecordErrors, AnEndlessPictureIsCutAtTheLength) {
+  // A gigabyte of zeros, which no recording reads to its end; sparse, so that
+  // it takes no room.
+  ScratchDirectory dir;
+  dir.write("endless", {});
+  std::filesystem::resize_file("endless", std::uintmax_t{1} << 30);
   struct Case { record::Options options; std::int64_t frames; const char* note; };
   for (const Case& c : {Case{{.stop = 2 * second}, 120, ""},
                         Case{{}, 3597, "the picture was still coming in when the recording ended at its longest, 60.01 s"}}) {
     Length length;
     std::string why;
-    EXPECT_EQ(record::record("/dev/zero", c.options, length, why), record::Outcome::recorded) << why;
+    EXPECT_EQ(record::record("endless", c.options, length, why), record::Outcome::recorded) << why;
     EXPECT_EQ(why, c.note);
     EXPECT_EQ(length.frames, c.frames);
     EXPECT_LT(length.last, c.frames);
   }
   Length length;
   std::string why;
-  EXPECT_EQ(record::record("/dev/zero", {.loop = true}, length, why), record::Outcome::badpicture);
+  EXPECT_EQ(record::record("endless", {.loop = true}, length, why), record::Outcome::badpicture);
   EXPECT_NE(why.find("still painting"), std::string::npos) << why;
 }
 
