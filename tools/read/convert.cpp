@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/vga.h"
 
@@ -32,7 +32,12 @@ float tolinear(std::uint8_t c) {
 float cuberoot(float x) {
   if (x <= 0) return 0;
   constexpr std::uint32_t bias = 709921077;  // 127 * 2^23 * 2/3, less a little for the mantissa
-  float y = std::bit_cast<float>(std::bit_cast<std::uint32_t>(x) / 3 + bias);
+  // memcpy, not std::bit_cast, which the older libc++ of Debian 12's emscripten lacks.
+  std::uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  bits = bits / 3 + bias;
+  float y;
+  std::memcpy(&y, &bits, sizeof y);
   for (int step = 0; step < 2; ++step) {
     const float cube = y * y * y;
     y *= (cube + 2 * x) / (2 * cube + x);
