@@ -61,6 +61,7 @@
       $('picture').href = link(new Blob([data.picture], {type: 'application/octet-stream'}));
       $('ready').textContent = '';
       $('made').hidden = false;
+      $('made').dataset.heap = data.heap;
     } else if (data.kind === 'download') {
       busy(false);
       save(data.blob, names[data.what]);

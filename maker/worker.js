@@ -123,7 +123,8 @@ async function make({file, name, dither, format, font, row}) {
   const notes = text(m);
   if (!m._afz_preview()) throw new Error(text(m));
   const picture = result(m, 0), screen = screenrgba(m);
-  self.postMessage({kind: 'made', picture, screen, notes}, [picture.buffer, screen.buffer]);
+  // The heap's size, for the benchmark's account of the memory spent.
+  self.postMessage({kind: 'made', picture, screen, notes, heap: m.HEAPU8.length}, [picture.buffer, screen.buffer]);
 }
 
 async function pages(m) {
