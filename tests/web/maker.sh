@@ -35,7 +35,6 @@ ansi-9dot spacing9.ans
 ansi-row tall.ans --row 40
 ansi-font pairs.ans --font topaz
 ansi-sauce-font topaz1.ans
-ansi-dither pairs.ans --dither
 text tall.txt --row 70
 vga50 vga50.ans --row 5
 pcboard tall.pcb --row 40
