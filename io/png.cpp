@@ -13,8 +13,8 @@ namespace {
 // What libpng's callbacks leave for the caller; plain data, since libpng
 // leaves by longjmp.
 struct Sink {
-  std::FILE* out;       // the file, or nullptr for `memory`
-  std::string* memory = nullptr;
+  std::FILE* out;             // the file written, or
+  std::string* memory;        // the bytes appended to, when there is no file
   int error = 0;        // errno of a failed fwrite
   char message[160] = "";  // libpng's own reason otherwise
 };
@@ -64,9 +64,7 @@ bool encode(png_structp png, png_infop info, png_bytepp rows, int width, int hei
   png_write_end(png, info);
   return true;
 }
-}  // namespace
 
-namespace {
 bool writepalette(Sink& sink, const std::uint8_t* indices, int width, int height, const colour::Palette& palette,
                   std::string& why) {
   if (width <= 0 || height <= 0) {
@@ -93,12 +91,12 @@ bool writepalette(Sink& sink, const std::uint8_t* indices, int width, int height
 
 bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int height, const colour::Palette& palette,
                      std::string& why) {
-  Sink sink{out};
+  Sink sink{out, nullptr};
   return writepalette(sink, indices, width, height, palette, why);
 }
 
-bool palettepng(const std::uint8_t* indices, int width, int height, const colour::Palette& palette, std::string& png,
-                std::string& why) {
+bool encodepalettepng(const std::uint8_t* indices, int width, int height, const colour::Palette& palette,
+                      std::string& png, std::string& why) {
   png.clear();
   Sink sink{nullptr, &png};
   return writepalette(sink, indices, width, height, palette, why);
