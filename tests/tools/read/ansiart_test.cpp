@@ -197,6 +197,11 @@ TEST(AnsiArt, TheRowWindowAndWhatItSays) {
   EXPECT_EQ(own.notes, std::vector<std::string>{"XBin, Artworx and iCE Draw art keep their own font; --font is not used"});
   EXPECT_EQ(refusal(tall, {ansiart::Format::ansi, nullptr, 100}),
             "the art has 100 text rows (0 to 99); --row 100 is past them");
+  // One row, and one row shown, are said in the singular.
+  EXPECT_EQ(refusal(text("one row"), {ansiart::Format::ansi, nullptr, 1}),
+            "the art has 1 text row (row 0); --row 1 is past it");
+  EXPECT_EQ(render(tall, {ansiart::Format::ansi, nullptr, 99}).notes,
+            std::vector<std::string>{"100 text rows; row 99 is shown"});
 }
 
 TEST(AnsiArt, ACursorMoveStopsAtTheEdgeItRunsIntoHoweverLarge) {
