@@ -80,7 +80,7 @@
     $(what).addEventListener('click', () => {
       busy(true);
       $('ready').textContent = '';
-      worker.postMessage({kind: what});
+      worker.postMessage({kind: what, title: $('title').value.trim()});
     });
   }
   $('file').addEventListener('change', make);

@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "io/png.h"
 #include "platform/hosts/stage/palette.h"
 #include "platform/vga.h"
 #include "tools/decimal.h"
-#include "tools/page/page.h"
+#include "tools/page/compose.h"
 #include "tools/picture/pcx.h"
 #include "tools/picture/render.h"
 #include "tools/read/ansiart.h"
@@ -28,10 +27,8 @@ struct State {
   tools::Image image;
   std::vector<std::uint8_t> picture;  // the picture file
   std::vector<std::uint8_t> screen;   // its 640x480 colour indices as the show paints them
-  std::string preview;                // that screen as a PNG
   std::vector<std::string> pagefiles{std::size(tools::page::files)};
-  std::vector<tools::page::File> folder;
-  std::string single;
+  std::vector<tools::page::File> page;  // the folder's files, or the one-file page alone
   std::string text;  // the last reason, or the notes, one a line
 };
 State state;
@@ -121,16 +118,12 @@ EMSCRIPTEN_KEEPALIVE int afz_makeart(const char* name, const char* format, const
   return 1;
 }
 
-// The picture painted by the show's own picture stage, as the screen (for the
-// page to show) and as the preview PNG `page` puts beside it.
+// The picture painted by the show's own picture stage, for the page to show.
 EMSCRIPTEN_KEEPALIVE int afz_preview() {
   std::string why;
   auto screen = tools::renderpicture(state.picture, why);
   if (!screen) return failed(why);
   state.screen = std::move(*screen);
-  if (!io::palettepng(state.screen.data(), platform::vga::width, platform::vga::height, platform::palette::rgb(),
-                      state.preview, why))
-    return failed(why);
   return 1;
 }
 
@@ -139,41 +132,38 @@ EMSCRIPTEN_KEEPALIVE void afz_pagefile(int index) {
   state.pagefiles.at(static_cast<std::size_t>(index)).assign(state.input.begin(), state.input.end());
 }
 
-// The page folder (1) or the one-file page (0) around the picture, as `page`
-// writes them, from the page files handed in.
-EMSCRIPTEN_KEEPALIVE int afz_page(int folder) {
+// The page folder (single 0) or the one-file page (1) around the picture, as
+// `page` writes them, from the page files handed in; `title` as --title.
+EMSCRIPTEN_KEEPALIVE int afz_page(int single, const char* title) {
+  tools::page::Options options;
+  options.single = single != 0;
+  if (*title) options.title = title;
   std::string why;
-  const bool made = folder ? tools::page::composefolder(state.pagefiles, state.picture, state.preview, "",
-                                                        state.folder, why)
-                           : tools::page::composesingle(state.pagefiles, state.picture, "", state.single, why);
-  return made ? 1 : failed(why);
+  state.page.clear();
+  return tools::page::composepage(state.pagefiles, state.picture, options, state.page, why) ? 1 : failed(why);
 }
 
-// The results, by number: 0 the picture file, 1 the screen, 2 the preview
-// PNG, 3 the one-file page, 4 the reason or notes, 10 + i the folder's file i.
+// The results, by number: 0 the picture file, 1 the screen, 4 the reason or
+// notes, 10 + i the page's file i.
 EMSCRIPTEN_KEEPALIVE const void* afz_result(int which) {
   switch (which) {
     case 0: return state.picture.data();
     case 1: return state.screen.data();
-    case 2: return state.preview.data();
-    case 3: return state.single.data();
     case 4: return state.text.c_str();
   }
-  return state.folder.at(static_cast<std::size_t>(which - 10)).bytes.data();
+  return state.page.at(static_cast<std::size_t>(which - 10)).bytes.data();
 }
 EMSCRIPTEN_KEEPALIVE std::size_t afz_resultsize(int which) {
   switch (which) {
     case 0: return state.picture.size();
     case 1: return state.screen.size();
-    case 2: return state.preview.size();
-    case 3: return state.single.size();
     case 4: return state.text.size();
   }
-  return state.folder.at(static_cast<std::size_t>(which - 10)).bytes.size();
+  return state.page.at(static_cast<std::size_t>(which - 10)).bytes.size();
 }
-EMSCRIPTEN_KEEPALIVE const char* afz_foldername(int index) {
-  return index < static_cast<int>(state.folder.size()) ? state.folder[static_cast<std::size_t>(index)].name.c_str()
-                                                       : nullptr;
+EMSCRIPTEN_KEEPALIVE const char* afz_pagename(int index) {
+  return index < static_cast<int>(state.page.size()) ? state.page[static_cast<std::size_t>(index)].name.c_str()
+                                                     : nullptr;
 }
 
 // The fonts --font takes, a line each: the name, a tab, what it is.

@@ -226,29 +226,36 @@ async function windows() {
   return zip(entries);
 }
 
-async function folder() {
+// The page's files as `page` writes them (`single`: the one HTML file).
+async function page(single, title) {
   const m = await loadcore();
   await pages(m);
-  if (!m._afz_page(1)) throw new Error(text(m));
-  const entries = [];
-  for (let i = 0; m._afz_foldername(i); ++i)
-    entries.push({name: 'af-zirud-page/' + m.UTF8ToString(m._afz_foldername(i)), bytes: result(m, 10 + i)});
-  return zip(entries);
+  const t = cstring(m, title);
+  try {
+    if (!m._afz_page(single ? 1 : 0, t)) throw new Error(text(m));
+  } finally {
+    m._free(t);
+  }
+  const files = [];
+  for (let i = 0; m._afz_pagename(i); ++i) files.push({name: m.UTF8ToString(m._afz_pagename(i)), bytes: result(m, 10 + i)});
+  return files;
 }
 
-async function single() {
-  const m = await loadcore();
-  await pages(m);
-  if (!m._afz_page(0)) throw new Error(text(m));
-  return new Blob([result(m, 3)], {type: 'text/html'});
+async function folder(title) {
+  const files = await page(false, title);
+  return zip(files.map(({name, bytes}) => ({name: 'af-zirud-page/' + name, bytes})));
+}
+
+async function single(title) {
+  return new Blob([(await page(true, title))[0].bytes], {type: 'text/html'});
 }
 
 self.onmessage = async ({data}) => {
   try {
     if (data.kind === 'make') await make(data);
-    if (data.kind === 'folder') self.postMessage({kind: 'download', what: 'folder', blob: await folder()});
+    if (data.kind === 'folder') self.postMessage({kind: 'download', what: 'folder', blob: await folder(data.title)});
     if (data.kind === 'windows') self.postMessage({kind: 'download', what: 'windows', blob: await windows()});
-    if (data.kind === 'single') self.postMessage({kind: 'download', what: 'single', blob: await single()});
+    if (data.kind === 'single') self.postMessage({kind: 'download', what: 'single', blob: await single(data.title)});
     if (data.kind === 'fonts') self.postMessage({kind: 'fonts', fonts: (await loadcore()).UTF8ToString((await loadcore())._afz_fonts())});
   } catch (error) {
     self.postMessage({kind: 'failed', what: data.kind, why: error.message || String(error)});

@@ -46,12 +46,13 @@ artworx art.adf
 icedraw tall.idf --row 40
 tundra tall.tnd --row 40
 format-by-choice pairs.dat --format ans
+titled photo.png --title Amber-Falcon
 CASES
 cp in/pairs.ans in/pairs.dat
 while read -r name file options; do
   mkdir -p "expected/$name"
-  # shellcheck disable=SC2086 # the options are words
-  "$tool" make $options "in/$file" "expected/$name/af-zirud.000" 2>"expected/$name/notes"
+  # shellcheck disable=SC2086 # the options are words; make takes no --title
+  "$tool" make ${options/--title */} "in/$file" "expected/$name/af-zirud.000" 2>"expected/$name/notes"
   "$tool" page $options "in/$file" "expected/$name/page" 2>/dev/null
   "$tool" page --single $options "in/$file" "expected/$name/single.html" 2>/dev/null
 done <cases.txt

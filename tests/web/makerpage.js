@@ -42,6 +42,7 @@ async function makeinpage({name, bytes, options, take}) {
   $('format').value = value('--format');
   $('font').value = value('--font');
   $('row').value = value('--row') || '0';
+  $('title').value = value('--title') || 'af-zirud';
   const file = new File([Uint8Array.from(atob(bytes), (c) => c.charCodeAt(0))], name);
   const transfer = new DataTransfer();
   transfer.items.add(file);
