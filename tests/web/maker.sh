@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The maker against the picture tool: for each case of the table (photos in
-# PNG, GIF and BMP, every text-mode art format, dithering, a font, a row) the
+# PNG, GIF, BMP and JPEG, every text-mode art format, dithering, a font, a row) the
 # tool makes the picture, the page folder and the one-file page, and the
 # maker, in headless Chromium and in firefox-esr, must make the same bytes.
 #   maker.sh AF-ZIRUD-PICTURE MAKEFIXTURES MAKERDIR
@@ -17,6 +17,10 @@ mkdir in
 ffmpeg -loglevel error -f lavfi -i testsrc2=size=400x300 -frames:v 1 in/photo.png
 ffmpeg -loglevel error -i in/photo.png -pix_fmt bgr24 in/photo.bmp
 ffmpeg -loglevel error -i in/photo.png -vf "split[a][b];[a]palettegen[p];[b][p]paletteuse" in/photo.gif
+# JPEG as a phone's camera writes it (12 megapixels, whole as the tool reads
+# one of that size) and a small one.
+ffmpeg -loglevel error -f lavfi -i testsrc2=size=4000x3000 -frames:v 1 -q:v 3 in/camera.jpg
+ffmpeg -loglevel error -f lavfi -i testsrc2=size=800x600 -frames:v 1 -q:v 5 in/small.jpg
 # A portrait photo, taller than wide: centred with black at its sides.
 ffmpeg -loglevel error -f lavfi -i testsrc2=size=200x500 -frames:v 1 in/tall.png
 "$makefixtures" in >/dev/null
@@ -28,6 +32,8 @@ png photo.png
 png-dither photo.png --dither
 gif photo.gif
 bmp photo.bmp
+jpeg camera.jpg
+jpeg-dither small.jpg --dither
 portrait tall.png
 ansi pairs.ans
 ansi-ice ice.ans

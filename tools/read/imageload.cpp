@@ -31,8 +31,11 @@ struct FileClose {
 // The power of two (1, 2, 4 or 8: the steps in which a JPEG decoder can leave
 // out detail) by which an image can shrink and still give two pixels for
 // every screen pixel once fitted. The orientation is not known yet, so the
-// image is taken either way up.
+// image is taken either way up. A photo of up to fullsizepixels is decoded
+// whole, as browsers and Windows decode it, so that every maker of pictures
+// makes the same bytes of it (docs/pictures.md).
 int reduction(int width, int height) {
+  if (static_cast<std::int64_t>(width) * height <= makelimits.fullsizepixels) return 1;
   constexpr double w = platform::vga::width, h = platform::vga::height;
   const double fitted = std::max(std::min(w / width, h / height), std::min(w / height, h / width));
   int by = 1;
