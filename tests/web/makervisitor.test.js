@@ -66,7 +66,7 @@ async function largephoto(browser, maker) {
     window.afzprogress = false;
     new MutationObserver(() => {
       if (!document.getElementById('progress').hidden) window.afzprogress = true;
-    }).observe(document.documentElement, {subtree: true, attributes: true, attributeFilter: ['hidden']});
+    }).observe(document, {subtree: true, attributes: true, attributeFilter: ['hidden']});
   });
   await run.page.goto(`${maker}/`);
   await run.page.waitForFunction(() => document.getElementById('font').options.length > 1);
