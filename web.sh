@@ -4,8 +4,8 @@
 #   ./web.sh [OUTDIR [MAKERDIR]]    (default build-web/page, build-web/maker)    JOBS=N: parallel build jobs
 # The page's folder holds index.html, page.css, favicon.svg, af-zirud.js, af-zirud.wasm and the
 # sample picture af-zirud.000. The maker's holds its page, its worker, the making core's
-# making.js and making.wasm, the licences of the libraries in it, and the page's files in
-# page/ (docs/maker.md).
+# making.js and making.wasm, the licences of the libraries in it, and the page's files
+# beside them, its index.html as page.html (docs/maker.md).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/scripts/jobs.sh"
@@ -39,14 +39,17 @@ for f in "$here/web/index.html" "$here/web/page.css" "$here/web/favicon.svg" "$b
 done
 # The maker: its own files, the licences of what the making core is built
 # from, and the page it puts pictures in.
-mkdir -p "$makerout/licenses" "$makerout/page"
 for f in "$here/maker/index.html" "$here/maker/maker.css" "$here/maker/maker.js" "$here/maker/worker.js" \
          "$build/maker/making.js" "$build/maker/making.wasm"; do
   cp "$f" "$makerout/"
 done
-cp "$here"/vendor/licenses/*.txt "$makerout/licenses/"
-for f in index.html page.css favicon.svg af-zirud.js af-zirud.wasm; do
-  cp "$out/$f" "$makerout/page/"
+for f in "$here"/vendor/licenses/*.txt; do
+  cp "$f" "$makerout/licence-$(basename "$f")"
+done
+# The page's files beside, its index.html as page.html.
+cp "$out/index.html" "$makerout/page.html"
+for f in page.css favicon.svg af-zirud.js af-zirud.wasm; do
+  cp "$out/$f" "$makerout/"
 done
 echo "$out"
 echo "$makerout"

@@ -129,7 +129,8 @@ async function make({file, name, dither, format, font, row}) {
 
 async function pages(m) {
   for (let i = 0; i < pagefiles.length; ++i) {
-    const r = await fetch(base + 'page/' + pagefiles[i]);
+    // Beside the maker's own, the page's files, its index.html as page.html.
+    const r = await fetch(base + (i === 0 ? 'page.html' : pagefiles[i]));
     if (!r.ok) throw new Error(`the page's ${pagefiles[i]} did not load (${r.status})`);
     input(m, new Uint8Array(await r.arrayBuffer()));
     m._afz_pagefile(i);

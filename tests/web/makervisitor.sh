@@ -20,4 +20,7 @@ node "$here/makerfixtures.js" --hostile hostile >>hostile.txt
 while read -r name _; do
   "$tool" make "hostile/$name" "hostile/$name.000" 2>"hostile/$name.said" || true
 done <hostile.txt
-node "$here/makervisitor.test.js" "$maker" "$work"
+# The maker as a keeper puts it on a site: the folder the tool writes.
+"$tool" maker site-maker
+cmp -s site-maker/making.wasm "$maker/making.wasm" || { echo "FAIL: af-zirud-picture maker did not write the maker that web.sh built"; exit 1; }
+node "$here/makervisitor.test.js" "$work/site-maker" "$work"

@@ -162,7 +162,7 @@ async function phone(browser, maker) {
     await largephoto(context, server.url);
     await hostile(context, server.url);
     const own = new Set(['/', '/maker.css', '/maker.js', '/worker.js', '/making.js', '/making.wasm', '/af-zirud-windows.zip',
-                         ...['index.html', 'page.css', 'af-zirud.js', 'af-zirud.wasm', 'favicon.svg'].map((f) => `/page/${f}`)]);
+                         '/page.html', '/page.css', '/af-zirud.js', '/af-zirud.wasm', '/favicon.svg']);
     const makers = requests.filter((r) => r.url.startsWith(server.url) || !r.url.startsWith(madeserver.url) && !r.url.startsWith('file:'));
     const strays = makers.filter((r) => !r.url.startsWith(server.url + '/') || !own.has(new URL(r.url).pathname) ||
                                         !['GET', 'HEAD'].includes(r.method) || r.body);
