@@ -27,7 +27,7 @@ ensure_packages "${build_packages[@]}" libx11-dev xvfb xauth xdotool imagemagick
 if [ -z "$quick" ]; then
   # The package's test (Debian's checks, and the page it carries in Chromium),
   # the page's browsers, the Windows build and Wine, and the fuzzer's clang.
-  ensure_packages lintian chromium firefox-esr "${web_packages[@]}" \
+  ensure_packages lintian chromium firefox-esr nginx-light "${web_packages[@]}" \
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip wine wine64 || exit 1
   ensure_fuzz_packages || exit 1
 fi

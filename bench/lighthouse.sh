@@ -23,4 +23,5 @@ for preset in mobile desktop; do
   echo "| Lighthouse 12.2.3, $preset | $(value ${preset}_scores) |"
   echo "| ... metrics | $(value ${preset}_metrics) |"
   echo "| ... below 100 | $(value ${preset}_shortfalls) |"
+  echo "| ... largest paint; long tasks | $(value ${preset}_lcp_element); $(value ${preset}_long_tasks) |"
 done

@@ -87,7 +87,7 @@ tool="$unpacked/usr/games/af-zirud-picture"
 convert -size 800x600 gradient:navy-gold -fill white -draw "circle 400,300 400,120" "$work/photo.jpg"
 check "the unpacked tool makes a page folder from a photo" \
   '"$tool" page --dither "$work/photo.jpg" "$work/memorial" 2>"$work/page.err" &&
-   [ -s "$work/memorial/index.html" ] && [ -s "$work/memorial/preview.png" ] && ls "$work"/memorial/af-zirud.*.wasm >/dev/null'
+   [ -s "$work/memorial/index.html" ] && ls "$work"/memorial/preview.*.png >/dev/null && ls "$work"/memorial/af-zirud.*.wasm >/dev/null'
 check "the page's picture is what make makes of the photo" \
   '"$tool" make --dither "$work/photo.jpg" "$work/photo.000" && cmp -s "$work/photo.000" "$work/memorial/af-zirud.000"'
 check "and the one-file page" '"$tool" page --single "$work/memorial/af-zirud.000" "$work/memorial.html"'

@@ -216,13 +216,20 @@ var afzPage = (function() {
   function fetchpicture() {
     var why = refused(name);
     if (why) return finish(refusal, 'Picture "' + shownname + '" refused: ' + why);
-    // mode same-origin: a name on this site that redirects to another is
-    // refused by the browser, before anything of the other site is read.
-    // cache no-cache: a kept copy is asked after each time (revalidated), so
-    // that a picture replaced on the site shows at the next visit.
-    fetch(name, {credentials: 'same-origin', mode: 'same-origin', cache: 'no-cache'})
+    // The page's own picture, beside it, is asked for by index.html itself
+    // (a preload, which the fetch takes up), as early as the script. A name
+    // from the address is asked for in same-origin mode: one on this site
+    // that redirects to another is refused by the browser, before anything
+    // of the other site is read. cache no-cache: a kept copy is asked after
+    // each time (revalidated), so that a picture replaced on the site shows
+    // at the next visit.
+    var own = !asked;
+    fetch(name, own ? {credentials: 'same-origin', cache: 'no-cache'} :
+                      {credentials: 'same-origin', mode: 'same-origin', cache: 'no-cache'})
         .then(function(response) {
           if (ended) return;
+          if (response.redirected && new URL(response.url).origin !== location.origin)
+            return finish(refusal, 'Picture "' + shownname + '" refused: only a path on this site is read');
           if (!response.ok) {
             var kind = response.status === 404 || response.status === 410 ? missing :
                 response.status === 401 || response.status === 403 ? refusal : failed;

@@ -41,6 +41,14 @@ try {
     const metrics = ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time', 'cumulative-layout-shift',
                      'speed-index'];
     console.log(`${preset}_metrics ${metrics.map((m) => `${m} ${result.audits[m].displayValue}`).join(', ')}`);
+    // What the largest paint was, and what kept the main thread.
+    const lcp = result.audits['largest-contentful-paint-element'];
+    const element = lcp && lcp.details && lcp.details.items && lcp.details.items[0] && lcp.details.items[0].items ?
+        lcp.details.items[0].items[0].node.snippet : 'unknown';
+    console.log(`${preset}_lcp_element ${element}`);
+    const tasks = result.audits['long-tasks'];
+    console.log(`${preset}_long_tasks ${tasks && tasks.details ? tasks.details.items.map((t) =>
+      `${String(t.url).split('/').pop()} at ${Math.round(t.startTime)} ms for ${Math.round(t.duration)} ms`).join(', ') : 'none'}`);
     const held = categories.flatMap((c) => shortfalls(result, c).map((s) => `${c}: ${s}`));
     console.log(`${preset}_shortfalls ${held.length > 0 ? held.join('; ') : 'none'}`);
   }

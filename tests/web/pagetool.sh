@@ -18,6 +18,7 @@ page="$install/share/af-zirud/page"
 cat >"$page/index.html" <<'EOT'
 <head><meta charset="utf-8"><title>af-zirud</title><link rel="icon" href="favicon.svg" type="image/svg+xml">
 <link rel="preload" href="af-zirud.wasm" as="fetch" type="application/wasm" crossorigin>
+<link rel="preload" href="af-zirud.000" as="fetch" crossorigin>
 <meta property="og:title" content="af-zirud">
 <meta name="twitter:card" content="summary_large_image"><link rel="stylesheet" href="page.css">
 <script src="af-zirud.js" defer></script>

@@ -22,6 +22,7 @@ const std::string stylelink = "<link rel=\"stylesheet\" href=\"page.css\">";
 const std::string scriptelement = "<script src=\"af-zirud.js\" defer></script>";
 const std::string iconlink = "<link rel=\"icon\" href=\"favicon.svg\" type=\"image/svg+xml\">";
 const std::string wasmpreload = "<link rel=\"preload\" href=\"af-zirud.wasm\" as=\"fetch\" type=\"application/wasm\" crossorigin>";
+const std::string picturepreload = "<link rel=\"preload\" href=\"af-zirud.000\" as=\"fetch\" crossorigin>";
 const std::string previewtags = "<meta name=\"twitter:card\" content=\"summary_large_image\">";
 const std::string stillimage = "<img src=\"preview.png\"";
 const std::string charset = "<meta charset=\"utf-8\">";
@@ -210,7 +211,8 @@ bool composesingle(const std::vector<std::string>& pagefiles, const std::vector<
   if (!replaceonce(html, charset,
                    charset + "\n<meta http-equiv=\"Content-Security-Policy\" content=\"" + policy + "\">") ||
       !replaceonce(html, stylelink, "<style>" + style + "</style>") || !replaceonce(html, scriptelement + "\n", "") ||
-      !replaceonce(html, wasmpreload + "\n", "") || !replaceonce(html, bodyend, inline_script) ||
+      !replaceonce(html, wasmpreload + "\n", "") || !replaceonce(html, picturepreload + "\n", "") ||
+      !replaceonce(html, bodyend, inline_script) ||
       !replaceonce(html, iconlink,
                    "<link rel=\"icon\" href=\"data:image/svg+xml;base64," + base64(pagefiles[4]) +
                        "\" type=\"image/svg+xml\">") ||

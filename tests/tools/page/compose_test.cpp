@@ -23,6 +23,7 @@ const std::string indexhtml =
     "<head><meta charset=\"utf-8\"><title>af-zirud</title>"
     "<link rel=\"icon\" href=\"favicon.svg\" type=\"image/svg+xml\">\n"
     "<link rel=\"preload\" href=\"af-zirud.wasm\" as=\"fetch\" type=\"application/wasm\" crossorigin>\n"
+    "<link rel=\"preload\" href=\"af-zirud.000\" as=\"fetch\" crossorigin>\n"
     "<meta property=\"og:title\" content=\"af-zirud\">"
     "<meta name=\"twitter:card\" content=\"summary_large_image\"><link rel=\"stylesheet\" href=\"page.css\">\n"
     "<script src=\"af-zirud.js\" defer></script>\n</head>\n"
