@@ -100,6 +100,4 @@
     make();
   });
   worker.postMessage({kind: 'fonts'});
-  // The Windows program's zip, where the site carries it beside the maker.
-  fetch(base + 'af-zirud-windows.zip', {method: 'HEAD'}).then((r) => { $('windows-item').hidden = !r.ok; }, () => {});
 })();

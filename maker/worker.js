@@ -217,6 +217,7 @@ function unzip(bytes) {
 async function windows() {
   const m = await loadcore();
   const r = await fetch(base + 'af-zirud-windows.zip');
+  if (r.status === 404) throw new Error('this site does not carry the Windows program (af-zirud-windows.zip beside the maker)');
   if (!r.ok) throw new Error(`the Windows program's zip did not load (${r.status})`);
   const entries = unzip(new Uint8Array(await r.arrayBuffer()));
   const picture = entries.findIndex((e) => e.name.endsWith('/af-zirud.000') || e.name === 'af-zirud.000');

@@ -4,6 +4,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 
 // Before the maker's own script: every Blob the page hands out as an address
 // is kept, so that a test reads what a download would save.
@@ -61,7 +62,17 @@ async function makeinpage({name, bytes, options, take}) {
   return made;
 }
 
-// A zip of stored files, as the maker writes it: name to bytes.
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const b of bytes) {
+    c ^= b;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  }
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+// A zip's files, stored or deflated, each checked against its CRC: name to
+// bytes.
 function unzip(bytes) {
   const files = new Map();
   let end = bytes.length - 22;
@@ -70,9 +81,12 @@ function unzip(bytes) {
   for (let i = 0, at = bytes.readUInt32LE(end + 16); i < bytes.readUInt16LE(end + 10); i++) {
     const method = bytes.readUInt16LE(at + 10), size = bytes.readUInt32LE(at + 20), length = bytes.readUInt16LE(at + 28);
     const local = bytes.readUInt32LE(at + 42), name = bytes.subarray(at + 46, at + 46 + length).toString();
-    if (method !== 0) throw new Error(`${name} is compressed`);
+    if (method !== 0 && method !== 8) throw new Error(`${name}: compression ${method}`);
     const start = local + 30 + bytes.readUInt16LE(local + 26) + bytes.readUInt16LE(local + 28);
-    files.set(name, bytes.subarray(start, start + size));
+    const data = bytes.subarray(start, start + size);
+    const file = method === 8 ? zlib.inflateRawSync(data) : data;
+    if (crc32(file) !== bytes.readUInt32LE(at + 16)) throw new Error(`${name}: its CRC does not match`);
+    files.set(name, file);
     at += 46 + length + bytes.readUInt16LE(at + 30) + bytes.readUInt16LE(at + 32);
   }
   return files;

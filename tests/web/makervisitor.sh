@@ -20,6 +20,16 @@ node "$here/makerfixtures.js" --hostile hostile >>hostile.txt
 while read -r name _; do
   "$tool" make "hostile/$name" "hostile/$name.000" 2>"hostile/$name.said" || true
 done <hostile.txt
+# A Windows program's zip as windows.sh lays it out, deflated, for the
+# maker to put the picture in.
+python3 - windows.zip <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('af-zirud/', b'')
+    z.writestr('af-zirud/af-zirud.exe', b'MZ' + bytes(range(256)) * 64)
+    z.writestr('af-zirud/af-zirud.000', b'the sample picture' * 100)
+    z.writestr('af-zirud/README.txt', b'Double-click af-zirud.exe.\r\n' * 20)
+PY
 # The maker as a keeper puts it on a site: the folder the tool writes.
 "$tool" maker site-maker
 cmp -s site-maker/making.wasm "$maker/making.wasm" || { echo "FAIL: af-zirud-picture maker did not write the maker that web.sh built"; exit 1; }

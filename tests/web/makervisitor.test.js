@@ -110,6 +110,24 @@ async function hostile(browser, maker) {
   await run.page.close();
 }
 
+// The Windows zip: refused in one line where the site does not carry it;
+// where it does, the program's zip entry for entry with the picture in it.
+async function windowszip(browser, maker) {
+  const run = await open(browser, `${maker}/`, blobrecorder);
+  const without = await maketable(run.page, 'photo.png', 'in/photo.png', ['windows']);
+  check('without the Windows program on the site the maker says so in one line',
+        /does not carry the Windows program/.test(without.reason || ''), without.reason, run);
+  fs.copyFileSync(path.join(work, 'windows.zip'), path.join(makerdir, 'af-zirud-windows.zip'));
+  const made = await maketable(run.page, 'photo.png', 'in/photo.png', ['windows']);
+  fs.rmSync(path.join(makerdir, 'af-zirud-windows.zip'));
+  if (made.reason) return check('the Windows zip is made', false, made.reason, run);
+  const got = unzip(Buffer.from(made.windows, 'base64')), want = unzip(input('windows.zip'));
+  want.set('af-zirud/af-zirud.000', input('photo.000'));
+  check('the Windows zip is the program\'s with this picture in it', [...got.keys()].join() === [...want.keys()].join() &&
+        [...want].every(([name, bytes]) => got.get(name).equals(bytes)), [...got.keys()].join(', '), run);
+  await run.page.close();
+}
+
 async function phone(browser, maker) {
   const context = await browser.newContext({viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true,
                                             hasTouch: true, acceptDownloads: true, bypassCSP: true});
@@ -161,6 +179,7 @@ async function phone(browser, maker) {
     await pagesshowpicture(context, server.url, site, madeserver.url);
     await largephoto(context, server.url);
     await hostile(context, server.url);
+    await windowszip(context, server.url);
     const own = new Set(['/', '/maker.css', '/maker.js', '/worker.js', '/making.js', '/making.wasm', '/af-zirud-windows.zip',
                          '/page.html', '/page.css', '/af-zirud.js', '/af-zirud.wasm', '/favicon.svg']);
     const makers = requests.filter((r) => r.url.startsWith(server.url) || !r.url.startsWith(madeserver.url) && !r.url.startsWith('file:'));
