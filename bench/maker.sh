@@ -30,3 +30,10 @@ for f in "$js" "$here"/build-web/maker/{index.html,maker.css,maker.js,worker.js}
   other=$((other + $(wc -c <"$f"))) othergz=$((othergz + $(gzip -9 -c "$f" | wc -c)))
 done
 echo "| the maker's other files (making.js, page, style, scripts) | $other bytes | $othergz gzipped |"
+# Lighthouse on the maker, where bench/lighthouse.sh has installed it.
+if [ -d "$here/bench/lighthouse/node_modules" ]; then
+  out="$(cd "$here" && node bench/lighthouse/lighthouse.mjs "$here/build-web/maker")"
+  for preset in mobile desktop; do
+    echo "| Lighthouse on the maker, $preset | $(awk -v k="${preset}_scores" '$1 == k { $1 = ""; sub(/^ /, ""); print }' <<<"$out") |"
+  done
+fi
