@@ -21,6 +21,15 @@ ffmpeg -loglevel error -i in/photo.png -vf "split[a][b];[a]palettegen[p];[b][p]p
 # one of that size) and a small one.
 ffmpeg -loglevel error -f lavfi -i testsrc2=size=4000x3000 -frames:v 1 -q:v 3 in/camera.jpg
 ffmpeg -loglevel error -f lavfi -i testsrc2=size=800x600 -frames:v 1 -q:v 5 in/small.jpg
+# A camera's photo stored sideways with EXIF orientation 6 (turn 90 degrees
+# clockwise to show): an APP1 segment put in after the JPEG's start.
+python3 - in/small.jpg in/turned.jpg <<'PY'
+import struct, sys
+jpeg = open(sys.argv[1], 'rb').read()
+tiff = b'II*\x00' + struct.pack('<I', 8) + struct.pack('<H', 1) + struct.pack('<HHII', 0x0112, 3, 1, 6) + struct.pack('<I', 0)
+app1 = b'Exif\x00\x00' + tiff
+open(sys.argv[2], 'wb').write(jpeg[:2] + b'\xff\xe1' + struct.pack('>H', len(app1) + 2) + app1 + jpeg[2:])
+PY
 # A portrait photo, taller than wide: centred with black at its sides.
 ffmpeg -loglevel error -f lavfi -i testsrc2=size=200x500 -frames:v 1 in/tall.png
 "$makefixtures" in >/dev/null
@@ -34,6 +43,7 @@ gif photo.gif
 bmp photo.bmp
 jpeg camera.jpg
 jpeg-dither small.jpg --dither
+jpeg-turned turned.jpg
 portrait tall.png
 ansi pairs.ans
 ansi-ice ice.ans
