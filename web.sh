@@ -39,7 +39,12 @@ for f in "$here/web/index.html" "$here/web/page.css" "$here/web/favicon.svg" "$b
 done
 # The maker: its own files, the licences of what the making core is built
 # from, and the page it puts pictures in.
-for f in "$here/maker/index.html" "$here/maker/maker.css" "$here/maker/maker.js" "$here/maker/worker.js" \
+# Its policy lets the one-file page it opens for the show run that page's
+# one script and style, named by their hashes.
+showhash() { node -e 'process.stdout.write(require("crypto").createHash("sha256").update(require("fs").readFileSync(process.argv[1])).digest("base64"))' "$1"; }
+sed -e "s|@SHOWSCRIPT@|$(showhash "$out/af-zirud.js")|" -e "s|@SHOWSTYLE@|$(showhash "$out/page.css")|" \
+  "$here/maker/index.html" >"$makerout/index.html"
+for f in "$here/maker/maker.css" "$here/maker/maker.js" "$here/maker/worker.js" \
          "$build/maker/making.js" "$build/maker/making.wasm"; do
   cp "$f" "$makerout/"
 done

@@ -48,6 +48,10 @@
   }
 
   const names = {folder: 'af-zirud-page.zip', single: 'af-zirud.html', windows: 'af-zirud-windows.zip'};
+  // The show itself with the new picture: the one-file page in a tab of its
+  // own, from a blob of this page's (whose policy it keeps, and which allows
+  // that page's one script and style by their hashes).
+  let watching = null;
   worker.onmessage = ({data}) => {
     if (data.kind === 'fonts') {
       for (const line of data.fonts.split('\n').filter(Boolean)) {
@@ -62,6 +66,9 @@
       $('ready').textContent = '';
       $('made').hidden = false;
       $('made').dataset.heap = data.heap;
+    } else if (data.kind === 'download' && data.what === 'watch') {
+      busy(false);
+      if (watching && !watching.closed) watching.location = link(data.blob);
     } else if (data.kind === 'download') {
       busy(false);
       save(data.blob, names[data.what]);
@@ -76,6 +83,12 @@
     say(`The maker stopped: ${event.message || 'its worker failed'}`);
   };
 
+  $('watch').addEventListener('click', () => {
+    // Opened at the click, while the browser lets a page open one.
+    watching = window.open('about:blank', '_blank');
+    busy(true);
+    worker.postMessage({kind: 'watch', title: $('title').value.trim()});
+  });
   for (const what of ['folder', 'single', 'windows']) {
     $(what).addEventListener('click', () => {
       busy(true);

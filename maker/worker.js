@@ -257,6 +257,7 @@ self.onmessage = async ({data}) => {
     if (data.kind === 'make') await make(data);
     if (data.kind === 'folder') self.postMessage({kind: 'download', what: 'folder', blob: await folder(data.title)});
     if (data.kind === 'windows') self.postMessage({kind: 'download', what: 'windows', blob: await windows()});
+    if (data.kind === 'watch') self.postMessage({kind: 'download', what: 'watch', blob: await single(data.title)});
     if (data.kind === 'single') self.postMessage({kind: 'download', what: 'single', blob: await single(data.title)});
     if (data.kind === 'fonts') self.postMessage({kind: 'fonts', fonts: (await loadcore()).UTF8ToString((await loadcore())._afz_fonts())});
   } catch (error) {

@@ -14,7 +14,7 @@
 const fs = require('fs');
 const path = require('path');
 const {startserver, startbrowser} = require('./browser');
-const {check, summary, open, untilmatches, pngaddress, band} = require('./screen');
+const {check, summary, open, untilmatches, pngaddress, band, screenreader} = require('./screen');
 const {blobrecorder, makeinpage, unzip} = require('./makerpage');
 
 const [makerdir, work] = process.argv.slice(2);
@@ -55,6 +55,26 @@ async function pagesshowpicture(browser, maker, site, siteurl) {
     check(`${what} runs without a script error`, shown.errors === 0, `${shown.errors} errors`, shown);
     await shown.page.close();
   }
+}
+
+// "Watch the show": the show itself with the new picture, in a tab of its
+// own, under the maker's policy alone (a site that sends none of its own).
+async function watch(browser, maker) {
+  const run = await open(browser, `${maker}/nopolicy/`);
+  await run.page.waitForFunction(() => document.getElementById('font').options.length > 1);
+  await run.page.setInputFiles('#file', path.join(work, 'in/photo.png'));
+  await run.page.waitForFunction(() => !document.getElementById('made').hidden, null, {timeout: 30000});
+  const [tab] = await Promise.all([run.page.context().waitForEvent('page'), run.page.click('#watch')]);
+  const errors = [];
+  tab.on('pageerror', (e) => errors.push(e.message));
+  tab.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
+  await tab.waitForURL(/^blob:/);
+  await tab.evaluate(screenreader);
+  const painted = await untilmatches(tab, pngaddress(path.join(work, 'photo.png')), [band], 15);
+  check('"Watch the show" shows the show with the new picture in a tab of its own', painted.differing === 0,
+        `${painted.differing} pixels differ, first ${painted.first}; ${errors.join('; ')}`, run);
+  await tab.close();
+  await run.page.close();
 }
 
 async function largephoto(browser, maker) {
@@ -178,11 +198,16 @@ async function phone(browser, maker) {
     watchrequests(context, requests);
     await pagesshowpicture(context, server.url, site, madeserver.url);
     await largephoto(context, server.url);
+    await watch(context, server.url);
     await hostile(context, server.url);
     await windowszip(context, server.url);
-    const own = new Set(['/', '/maker.css', '/maker.js', '/worker.js', '/making.js', '/making.wasm', '/af-zirud-windows.zip',
+    const own = new Set(['/', '/nopolicy/', '/nopolicy/maker.css', '/nopolicy/maker.js', '/nopolicy/worker.js',
+                         '/nopolicy/making.js', '/nopolicy/making.wasm', '/nopolicy/page.html', '/nopolicy/page.css',
+                         '/nopolicy/af-zirud.js', '/nopolicy/af-zirud.wasm', '/nopolicy/favicon.svg', '/maker.css', '/maker.js', '/worker.js', '/making.js', '/making.wasm', '/af-zirud-windows.zip',
                          '/page.html', '/page.css', '/af-zirud.js', '/af-zirud.wasm', '/favicon.svg']);
-    const makers = requests.filter((r) => r.url.startsWith(server.url) || !r.url.startsWith(madeserver.url) && !r.url.startsWith('file:'));
+    // Blob and data addresses are the browser's own memory, not the network.
+    const makers = requests.filter((r) => !/^(blob|data):/.test(r.url) &&
+                                          (r.url.startsWith(server.url) || !r.url.startsWith(madeserver.url) && !r.url.startsWith('file:')));
     const strays = makers.filter((r) => !r.url.startsWith(server.url + '/') || !own.has(new URL(r.url).pathname) ||
                                         !['GET', 'HEAD'].includes(r.method) || r.body);
     check('no request carries the file: the maker asks its own site for its own files only, and sends nothing',
