@@ -13,7 +13,7 @@ ensure_packages "${build_packages[@]}" dpkg-dev file
 build="${AFZ_PACKAGE_BUILD:-$here/build-package}"
 out="$(realpath -m "${1:-$build}")"
 # The page's files, which the package installs for af-zirud-picture page.
-"$here/web.sh" "$build/page" >&2
+"$here/web.sh" "$build/page" "$build/maker" >&2
 # Debian's hardening flags, all of them, as dpkg-buildflags gives them to a
 # package build. The packaged tool finds the page's files where the package
 # puts them, never in this tree.
@@ -26,7 +26,7 @@ ldflags="$(cd "$here" && dpkg-buildflags --get LDFLAGS)"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
   -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" \
-  -DAFZ_TESTS=OFF -DAFZ_BENCH=OFF -DAFZ_PAGE_FILES="$build/page" -DAFZ_PAGE_BUILDTREE= >&2
+  -DAFZ_TESTS=OFF -DAFZ_BENCH=OFF -DAFZ_PAGE_FILES="$build/page" -DAFZ_MAKER_FILES="$build/maker" -DAFZ_PAGE_BUILDTREE= >&2
 cmake --build "$build" -j"$jobs" >&2
 (cd "$build" && cpack -B "$out" >&2)
 ls "$out"/af-zirud_*.deb

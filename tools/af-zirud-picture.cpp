@@ -18,6 +18,7 @@
 #include "tools/read/limits.h"
 #include "tools/read/ansiart.h"
 #include "tools/read/ansilove.h"
+#include "tools/makerfolder.h"
 #include "tools/picture/check.h"
 #include "tools/read/convert.h"
 #include "tools/read/imageplugin.h"
@@ -39,7 +40,8 @@ const std::string usagetemplate = std::string(
     "Usage: af-zirud-picture make [--dither] [--format NAME] [--font NAME] [--row N] INPUT OUTPUT\n"
     "       af-zirud-picture render PICTURE OUTPUT.png\n"
     "       af-zirud-picture check PICTURE\n"
-    "       af-zirud-picture page [--single] [--url ADDRESS] [--title TEXT] [make's options] PICTURE OUTDIR|OUT.html\n") + tools::recordusage +
+    "       af-zirud-picture page [--single] [--url ADDRESS] [--title TEXT] [make's options] PICTURE OUTDIR|OUT.html\n"
+    "       af-zirud-picture maker OUTDIR\n") + tools::recordusage +
     "       af-zirud-picture --help | --version\n"
     "\n"
     "Makes, renders and checks picture files for af-zirud, which shows the file\n"
@@ -66,7 +68,10 @@ const std::string usagetemplate = std::string(
     "           disk and travels in a message. --url names the address the page\n"
     "           will have, so that a shared link's preview finds its picture (an\n"
     "           address not ending in / or .html is the folder's). --title names\n"
-    "           the memorial in the tab, the heading and the link (af-zirud).\n" + tools::recordhelp;
+    "           the memorial in the tab, the heading and the link (af-zirud).\n"
+    "  maker    writes the picture maker into OUTDIR for a web site: a page where\n"
+    "           anyone makes a picture and its pages from a photo or art in their\n"
+    "           own browser, uploading nothing.\n" + tools::recordhelp;
 
 using tools::fail;
 using tools::outputname;
@@ -245,7 +250,7 @@ std::string argumentsof(const std::string& command) {
   const std::pair<const char*, const char*> commands[] = {
       {"make", "INPUT and OUTPUT"}, {"render", "PICTURE and OUTPUT.png"},
       {"check", "PICTURE"},         {"page", "PICTURE and OUTDIR or OUT.html"},
-      {"record", "PICTURE and OUTPUT"}};
+      {"record", "PICTURE and OUTPUT"}, {"maker", "OUTDIR"}};
   for (const auto& [name, arguments] : commands)
     if (command == name) return arguments;
   return "";
@@ -281,6 +286,8 @@ int run(std::vector<std::string> args) {
   if (command == "check" && args.size() == 1)
     return tools::isinputfile(args[0], why) ? tools::check(args[0], stdout, stderr) : fail(args[0], why);
   if (command == "record") return tools::recordcommand(args);
+  if (command == "maker" && args.size() == 1)
+    return tools::writemaker(args[0], why) ? 0 : fail("maker", why);
   if (command == "page")
     if (const int status = page(args); status >= 0) return status;
   return tools::failusage(command, argumentsof(command));
