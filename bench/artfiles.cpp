@@ -33,7 +33,7 @@ Bytes ansi(int rows) {
       }
       out.push_back(glyphat(r, c));
     }
-    put(out, "\r\n");
+    // A full row wraps by itself: a line feed after it would leave one blank.
   }
   return out;
 }
@@ -48,7 +48,7 @@ Bytes pcboard(int rows) {
       }
       out.push_back(glyphat(r, c));
     }
-    put(out, "\r\n");
+    // A full row wraps by itself: a line feed after it would leave one blank.
   }
   return out;
 }
