@@ -4,7 +4,10 @@
 # large (80x500), and artworks of real sizes. The two run in interleaved
 # pairs, so that a change in the machine's load falls on both; each figure is
 # the median of the pairs' wall clock, and the ratio make's over ansilove's
-# (below 1: make is faster). Peak resident memory from one run of each. The
+# (below 1: make is faster), for the wall clock and for the CPU time (user
+# and system), which the machine's other work disturbs less; make's wall
+# clock holds the fsync that keeps a replaced picture whole. Peak resident
+# memory from one run of each. The
 # ansilove program draws the whole art; make draws the screen's window of it.
 # With a second build directory, its make runs in the same interleaving, as
 # "before". Prints the machine's load, then Markdown table rows.
@@ -41,15 +44,14 @@ sauce() {
   printf 'IBM VGA'
   head -c 15 /dev/zero
 }
-# Microseconds a command takes, by the shell's own clock (no process of its own).
+# The wall clock and the CPU (user and system) a command takes, in
+# milliseconds, by the shell's own clock: no process of its own is timed.
 took() {
-  local start=$EPOCHREALTIME
-  "$@" >/dev/null 2>&1
-  local stop=$EPOCHREALTIME
-  echo $(( (${stop/./} - ${start/./}) ))
+  local TIMEFORMAT='%3R %3U %3S'
+  { time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ printf "%.0f %.0f\n", $1 * 1000, ($2 + $3) * 1000 }'
 }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ms() { echo "scale=1; $1 / 1000" | bc; }
+# The median of a column of the timings.
+median() { awk -v c="$1" '{ print $c }' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ratio() { echo "scale=2; $1 / $2" | bc | sed 's/^\./0./'; }
 peak() { /usr/bin/time -f %M -o peak.txt "$@" >/dev/null 2>&1; tail -n 1 peak.txt; }
 
@@ -60,29 +62,26 @@ art 500 80 >dense500.ans
 "$makefixtures" --hostile . >/dev/null
 "$artfiles" . >artfiles.txt
 
-echo "Load average (1, 5, 15 min) before: $(cut -d' ' -f1-3 /proc/loadavg), on $(nproc) cores"
-if [ -n "$before" ]; then
-  echo "| artwork | size | \`make\` | \`ansilove\` | ratio | before | ratio before | \`make\` peak | \`ansilove\` peak | ratio |"
-  echo "|---|---|---|---|---|---|---|---|---|---|"
-else
-  echo "| artwork | size | \`make\` | \`ansilove\` | ratio | \`make\` peak | \`ansilove\` peak | ratio |"
-  echo "|---|---|---|---|---|---|---|---|"
-fi
+echo "Load average (1, 5, 15 min) before: $(cut -d' ' -f1-3 /proc/loadavg), on $(nproc) cores; $pairs pairs a row"
+header="| artwork | size | \`make\` | \`ansilove\` | ratio | CPU ratio"
+rule="|---|---|---|---|---|---"
+if [ -n "$before" ]; then header="$header | ratio before | CPU ratio before"; rule="$rule|---|---"; fi
+echo "$header | \`make\` peak | \`ansilove\` peak | ratio |"
+echo "$rule|---|---|---|"
 while read -r file what; do
   size=$(( ($(stat -c %s "$file") + 512) / 1024 ))
-  : >make.us; : >peer.us; : >before.us
+  : >make.ms; : >peer.ms; : >before.ms
   for _ in $(seq "$pairs"); do
-    took "$tool" make "$file" out.000 >>make.us
-    took ansilove -q -S -b 8 -o out.png "$file" >>peer.us
-    [ -z "$before" ] || took "$before" make "$file" before.000 >>before.us
+    took "$tool" make "$file" out.000 >>make.ms
+    took ansilove -q -S -b 8 -o out.png "$file" >>peer.ms
+    [ -z "$before" ] || took "$before" make "$file" before.000 >>before.ms
   done
-  made=$(median <make.us) peer=$(median <peer.us)
-  mademb=$(( $(peak "$tool" make "$file" out.000) / 1024 )) peermb=$(( $(peak ansilove -q -S -b 8 -o out.png "$file") / 1024 ))
-  row="| $what | $size KB | $(ms "$made") ms | $(ms "$peer") ms | $(ratio "$made" "$peer")x"
+  row="| $what | $size KB | $(median 1 <make.ms) ms | $(median 1 <peer.ms) ms"
+  row="$row | $(ratio "$(median 1 <make.ms)" "$(median 1 <peer.ms)")x | $(ratio "$(median 2 <make.ms)" "$(median 2 <peer.ms)")x"
   if [ -n "$before" ]; then
-    was=$(median <before.us)
-    row="$row | $(ms "$was") ms | $(ratio "$was" "$peer")x"
+    row="$row | $(ratio "$(median 1 <before.ms)" "$(median 1 <peer.ms)")x | $(ratio "$(median 2 <before.ms)" "$(median 2 <peer.ms)")x"
   fi
+  mademb=$(( $(peak "$tool" make "$file" out.000) / 1024 )) peermb=$(( $(peak ansilove -q -S -b 8 -o out.png "$file") / 1024 ))
   echo "$row | $mademb MB | $peermb MB | $(ratio "$mademb" "$peermb")x |"
 done < <(cat artfiles.txt - <<'LIST'
 dense30.ans 80x30 ANSI, a colour pair a cell
