@@ -246,6 +246,25 @@ TEST(AnsiArt, APaletteOfItsOwnIsMappedAsTheWholeScreenWouldBe) {
   }
 }
 
+// Rows that hold only colour changes draw nothing: the screen is black and
+// libansilove is not asked to draw them.
+TEST(AnsiArt, AWindowWithNothingDrawnAsksNothingOfTheLibrary) {
+  Bytes art = text("top\x1b[1;31m");
+  art.insert(art.end(), 60, '\n');
+  const Bytes bottom = text("\x1b[44mbottom");
+  art.insert(art.end(), bottom.begin(), bottom.end());
+  ansiart::Request request{ansiart::Format::ansi, nullptr, 20};
+  request.library = [](ansiart::Format, std::span<const std::uint8_t>, const ansiart::LibraryOptions&,
+                       std::vector<std::uint8_t>&, std::string& why) {
+    why = "libansilove was asked";
+    return false;
+  };
+  ansiart::Picture picture;
+  std::string why;
+  ASSERT_TRUE(ansiart::render(art, request, picture, why)) << why;
+  EXPECT_EQ(picture.indices, std::vector<std::uint8_t>(640 * 480, 0));
+}
+
 TEST(AnsiArt, BrokenArtIsRefusedWithItsReason) {
   Bytes compressed = ansifixtures::xbin();
   compressed[10] |= 0x04;
