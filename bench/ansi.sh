@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
 # `af-zirud-picture make` beside Debian's ansilove program on the same
-# artworks of real sizes, in one run: each command the best of five whole
-# process runs (wall clock), and its peak resident memory. The ansilove
-# program draws the whole art; make draws the screen's window of it. Prints
-# Markdown table rows.
-#   bench/ansi.sh BUILD-DIRECTORY
+# artworks, in one run: each format small (a screen of 80x25, 2-10 KB) and
+# large (80x500), and artworks of real sizes. The two run in interleaved
+# pairs, so that a change in the machine's load falls on both; each figure is
+# the median of the pairs' wall clock, and the ratio make's over ansilove's
+# (below 1: make is faster), for the wall clock and for the CPU time (user
+# and system), which the machine's other work disturbs less; make's wall
+# clock holds the fsync that keeps a replaced picture whole. Peak resident
+# memory from one run of each. The
+# ansilove program draws the whole art; make draws the screen's window of it.
+# With a second build directory, its make runs in the same interleaving, as
+# "before". Prints the machine's load, then Markdown table rows.
+#   bench/ansi.sh BUILD-DIRECTORY [BEFORE-BUILD-DIRECTORY] [PAIRS]   (default 11 pairs)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/packages.sh"
 ensure_packages ansilove bc time
 tool="$(realpath "$1/tools/af-zirud-picture")" makefixtures="$(realpath "$1/tests/makefixtures")"
+artfiles="$(realpath "$1/bench/artfiles")"
+before=""
+[ -n "${2:-}" ] && before="$(realpath "$2/tools/af-zirud-picture")"
+pairs="${3:-11}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -33,18 +44,15 @@ sauce() {
   printf 'IBM VGA'
   head -c 15 /dev/zero
 }
-# The best of five runs of a command, in milliseconds.
-best() {
-  local fastest="" start stop ms
-  for _ in 1 2 3 4 5; do
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    stop=$(date +%s%N)
-    ms=$(( (stop - start) / 1000 ))
-    if [ -z "$fastest" ] || [ "$ms" -lt "$fastest" ]; then fastest=$ms; fi
-  done
-  echo "scale=1; $fastest / 1000" | bc
+# The wall clock and the CPU (user and system) a command takes, in
+# milliseconds, by the shell's own clock: no process of its own is timed.
+took() {
+  local TIMEFORMAT='%3R %3U %3S'
+  { time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ printf "%.0f %.0f\n", $1 * 1000, ($2 + $3) * 1000 }'
 }
+# The median of a column of the timings.
+median() { awk -v c="$1" '{ print $c }' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ratio() { echo "scale=2; $1 / $2" | bc | sed 's/^\./0./'; }
 peak() { /usr/bin/time -f %M -o peak.txt "$@" >/dev/null 2>&1; tail -n 1 peak.txt; }
 
 art 30 80 >dense30.ans
@@ -52,13 +60,30 @@ art 500 80 >dense500.ans
 { art 200 160; sauce 160; } >wide160.ans
 "$makefixtures" . >/dev/null
 "$makefixtures" --hostile . >/dev/null
-echo "| artwork | size | \`make\` | \`ansilove\` | \`make\` peak | \`ansilove\` peak |"
-echo "|---|---|---|---|---|---|"
+"$artfiles" . >artfiles.txt
+
+echo "Load average (1, 5, 15 min) before: $(cut -d' ' -f1-3 /proc/loadavg), on $(nproc) cores; $pairs pairs a row"
+header="| artwork | size | \`make\` | \`ansilove\` | ratio | CPU ratio"
+rule="|---|---|---|---|---|---"
+if [ -n "$before" ]; then header="$header | ratio before | CPU ratio before"; rule="$rule|---|---"; fi
+echo "$header | \`make\` peak | \`ansilove\` peak | ratio |"
+echo "$rule|---|---|---|"
 while read -r file what; do
-  size=$(( $(stat -c %s "$file") / 1024 ))
-  echo "| $what | $size KB | $(best "$tool" make "$file" out.000) ms | $(best ansilove -q -S -b 8 -o out.png "$file") ms" \
-       "| $(( $(peak "$tool" make "$file" out.000) / 1024 )) MB | $(( $(peak ansilove -q -S -b 8 -o out.png "$file") / 1024 )) MB |"
-done <<'LIST'
+  size=$(( ($(stat -c %s "$file") + 512) / 1024 ))
+  : >make.ms; : >peer.ms; : >before.ms
+  for _ in $(seq "$pairs"); do
+    took "$tool" make "$file" out.000 >>make.ms
+    took ansilove -q -S -b 8 -o out.png "$file" >>peer.ms
+    [ -z "$before" ] || took "$before" make "$file" before.000 >>before.ms
+  done
+  row="| $what | $size KB | $(median 1 <make.ms) ms | $(median 1 <peer.ms) ms"
+  row="$row | $(ratio "$(median 1 <make.ms)" "$(median 1 <peer.ms)")x | $(ratio "$(median 2 <make.ms)" "$(median 2 <peer.ms)")x"
+  if [ -n "$before" ]; then
+    row="$row | $(ratio "$(median 1 <before.ms)" "$(median 1 <peer.ms)")x | $(ratio "$(median 2 <before.ms)" "$(median 2 <peer.ms)")x"
+  fi
+  mademb=$(( $(peak "$tool" make "$file" out.000) / 1024 )) peermb=$(( $(peak ansilove -q -S -b 8 -o out.png "$file") / 1024 ))
+  echo "$row | $mademb MB | $peermb MB | $(ratio "$mademb" "$peermb")x |"
+done < <(cat artfiles.txt - <<'LIST'
 dense30.ans 80x30 ANSI, a colour pair a cell
 dense500.ans 80x500 ANSI, a colour pair a cell
 wide160.ans 160x200 ANSI (SAUCE width)
@@ -67,3 +92,5 @@ tall.pcb 80x100 PCBoard
 tall.idf 80x100 iCE Draw with font
 wide.xb 420x1265 XBin, compressed, with font and palette
 LIST
+)
+echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto fixtures = ansifixtures::all();
-  fixtures.push_back({"truncated.xb", ansifixtures::truncatedxbin(), 0});
+  fixtures.push_back({"truncated.xb", ansifixtures::truncatedxbin(), 0, 0, 16, 8, ""});
   for (const auto& f : fixtures) {
     if (!write(std::string(argv[1]) + "/" + f.name, f.bytes)) return 1;
     std::cout << f.name << " " << f.row << " " << f.peerlength << " " << f.cellheight << " " << f.bits << " "

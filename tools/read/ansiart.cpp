@@ -153,6 +153,27 @@ class PaletteIndex {
   int lastindex = 0;
 };
 
+// The nearest of the 16 to a colour outside them, each colour searched for
+// once: 24-bit art draws runs of few colours. A slot holds the last colour
+// that fell in it.
+class NearestIndex {
+ public:
+  int of(const std::uint8_t* rgba) {
+    std::uint32_t colour;
+    std::memcpy(&colour, rgba, sizeof colour);
+    Slot& slot = slots[(colour * 2654435761u) >> 20];  // Knuth's multiplicative hash, to 12 bits
+    if (slot.index < 0 || slot.colour != colour) slot = {colour, nearestcolour(rgba[0], rgba[1], rgba[2], rgba[3])};
+    return slot.index;
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t colour = 0;
+    int index = -1;
+  };
+  std::vector<Slot> slots = std::vector<Slot>(4096);
+};
+
 // Which rendered dot each screen column shows: in 9-dot cells each cell's
 // ninth dot is left out, as the text screen maps the VGA's 720 dots onto 640.
 // The columns up to `count` have one.
@@ -170,7 +191,8 @@ struct ScreenColumns {
 
 // The screen's part of the rendered window, on black. Each pixel in the 16
 // colours keeps its colour, any other (24-bit colour) takes the nearest,
-// dithered when asked.
+// dithered when asked; undithered, a pixel's nearest is its colour's alone,
+// as topicture would find it in the whole screen.
 std::vector<std::uint8_t> toscreen(const Image& image, int cellwidth, bool dither) {
   const ScreenColumns columns(image.width, cellwidth);
   const int rows = std::min(screenheight, image.height);
@@ -180,10 +202,13 @@ std::vector<std::uint8_t> toscreen(const Image& image, int cellwidth, bool dithe
   std::vector<std::uint8_t> indices(screenwidth * screenheight, 0);  // black around the art
   std::vector<std::size_t> inexact;
   PaletteIndex palette;
+  NearestIndex nearest;
   for (int y = 0; y < rows; ++y)
     for (int x = 0; x < columns.count; ++x) {
-      const int i = palette.of(at(x, y));
+      const std::uint8_t* rgba = at(x, y);
+      int i = palette.of(rgba);
       const std::size_t p = static_cast<std::size_t>(y) * screenwidth + x;
+      if (i < 0 && !dither) i = nearest.of(rgba);
       if (i < 0) inexact.push_back(p);
       indices[p] = static_cast<std::uint8_t>(std::max(i, 0));
     }
@@ -199,26 +224,33 @@ std::vector<std::uint8_t> toscreen(const Image& image, int cellwidth, bool dithe
   return indices;
 }
 
-// The same from libansilove's PNG. Art in the 16 colours comes as a palette
-// image: each of its colours is looked up once, and every pixel is then one
-// table look-up, with no RGBA image in between.
+// The same from libansilove's PNG. Art in 256 colours or fewer (its own
+// palette, or the 16) comes as a palette image: each of its colours is
+// looked up once, and every pixel is then one table look-up, with no RGBA
+// image in between. A colour outside the 16 takes the nearest, as the RGBA
+// path would give it; only dithering, where a pixel's neighbours decide
+// too, needs every pixel's colour.
 bool toscreen(const std::vector<std::uint8_t>& png, int cellwidth, bool dither, std::vector<std::uint8_t>& indices,
               std::string& why) {
   io::IndexedImage stored;
   if (!io::decodeindexedpng(png.data(), png.size(), maxpixels, stored, why)) return false;
   if (!stored.indices.empty()) {
-    std::array<int, 256> screenindex{};
+    std::array<std::uint8_t, 256> screenindex{};
     PaletteIndex palette;
     bool exact = true;
-    for (std::size_t e = 0; e * 4 < stored.colours.size(); ++e)
-      exact &= (screenindex[e] = palette.of(&stored.colours[e * 4])) >= 0;
-    if (exact) {
+    for (std::size_t e = 0; e * 4 < stored.colours.size(); ++e) {
+      const std::uint8_t* c = &stored.colours[e * 4];
+      const int i = palette.of(c);
+      exact &= i >= 0;
+      screenindex[e] = static_cast<std::uint8_t>(i >= 0 ? i : nearestcolour(c[0], c[1], c[2], c[3]));
+    }
+    if (exact || !dither) {
       const ScreenColumns columns(stored.width, cellwidth);
       indices.assign(screenwidth * screenheight, 0);  // black around the art
       for (int y = 0; y < std::min(screenheight, stored.height); ++y) {
         const std::uint8_t* from = &stored.indices[static_cast<std::size_t>(y) * stored.width];
         std::uint8_t* to = &indices[static_cast<std::size_t>(y) * screenwidth];
-        for (int x = 0; x < columns.count; ++x) to[x] = static_cast<std::uint8_t>(screenindex[from[columns.source[x]]]);
+        for (int x = 0; x < columns.count; ++x) to[x] = screenindex[from[columns.source[x]]];
       }
       return true;
     }

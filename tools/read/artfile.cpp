@@ -11,6 +11,7 @@
 #include "io/failure.h"
 #include "platform/hosts/files/hostfiles.h"
 #include "tools/read/ansiart.h"
+#include "tools/read/openfailure.h"
 
 namespace tools::ansiart {
 
@@ -19,7 +20,8 @@ bool readfile(const std::string& path, std::vector<std::uint8_t>& bytes, std::st
   // Opened without waiting, so that a named pipe with no writer reads as empty.
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform::hostfiles::openforreading(path.c_str()), std::fclose);
   struct stat info {};
-  if (!in || fstat(fileno(in.get()), &info) != 0) return io::failwith(why, std::strerror(errno));
+  if (!in) return io::failwith(why, openfailure(path.c_str(), errno, "art"));
+  if (fstat(fileno(in.get()), &info) != 0) return io::failwith(why, std::strerror(errno));
   if (S_ISDIR(info.st_mode)) return io::failwith(why, "a directory, not art");
   const bool regular = S_ISREG(info.st_mode);
   if (regular && static_cast<std::uintmax_t>(info.st_size) > largestfile) return io::failwith(why, toolarge);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/vga.h"
 
@@ -109,6 +110,33 @@ const Palette& standard() {
   return p;
 }
 
+// The nearest colours found so far, by the exact bits of the light they were
+// found for: an image with few colours (art, a palette image, a flat drawing)
+// asks the same few questions for every pixel, and a remembered answer is
+// the one the search would give again. A slot holds the last colour that
+// fell in it. Dithering makes nearly every pixel's light its own, so its
+// answers are seldom found here, but those found are as exact.
+class Remembered {
+ public:
+  int nearest(const Palette& p, Linear c) {
+    const std::array<std::uint32_t, 3> key{bitsas<std::uint32_t>(c.r), bitsas<std::uint32_t>(c.g),
+                                           bitsas<std::uint32_t>(c.b)};
+    // FNV-1a's multiplier, over the three words.
+    std::uint32_t hash = 2166136261u;
+    for (const std::uint32_t word : key) hash = (hash ^ word) * 16777619u;
+    Slot& slot = slots[(hash ^ hash >> 16) % slots.size()];
+    if (slot.index < 0 || slot.key != key) slot = {key, p.nearest(c)};
+    return slot.index;
+  }
+
+ private:
+  struct Slot {
+    std::array<std::uint32_t, 3> key{};
+    int index = -1;
+  };
+  std::vector<Slot> slots = std::vector<Slot>(4096);
+};
+
 // The image scaled into 640x480 linear light, black around it.
 std::vector<Linear> fit(const Image& image) {
   std::vector<Linear> out(W * H, Linear{0, 0, 0});
@@ -138,18 +166,21 @@ std::vector<Linear> fit(const Image& image) {
 }
 }  // namespace
 
-int nearestcolour(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  return standard().nearest({tolinear(r), tolinear(g), tolinear(b)});
+int nearestcolour(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t alpha) {
+  // As fit() takes a pixel over black.
+  const float a = alpha / 255.0f;
+  return standard().nearest({tolinear(r) * a, tolinear(g) * a, tolinear(b) * a});
 }
 
 std::vector<std::uint8_t> topicture(const Image& image, bool dither) {
   const Palette& p = standard();
   std::vector<Linear> light = fit(image);
   std::vector<std::uint8_t> indices(W * H);
+  Remembered remembered;
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
       Linear& c = light[y * W + x];
-      const int chosen = p.nearest(c);
+      const int chosen = remembered.nearest(p, c);
       indices[y * W + x] = static_cast<std::uint8_t>(chosen);
       if (!dither) continue;
       const Linear e{c.r - p.linear[chosen].r, c.g - p.linear[chosen].g, c.b - p.linear[chosen].b};

@@ -39,7 +39,10 @@ inline bool decodepng(const std::uint8_t* data, std::size_t size, Image& image, 
 // in linear light spreads what each choice missed.
 std::vector<std::uint8_t> topicture(const Image& image, bool dither);
 
-// The nearest of the 16 colours to an sRGB colour, by the same distance.
-int nearestcolour(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+// The nearest of the 16 colours to an sRGB colour, by the same distance;
+// one with less than full alpha is taken over black, as topicture takes it,
+// so that a colour gives the same index here as in topicture's 640x480 image
+// without dithering.
+int nearestcolour(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t alpha = 255);
 
 }  // namespace tools

@@ -13,6 +13,7 @@
 #include "platform/hosts/files/hostfiles.h"
 #include "platform/vga.h"
 #include "tools/read/limits.h"
+#include "tools/read/openfailure.h"
 #include "tools/read/streamend.h"
 
 namespace tools {
@@ -124,7 +125,8 @@ bool loadimage(const std::string& path, Image& image, std::string& warning, std:
   // empty instead of holding the tool in open().
   const std::unique_ptr<std::FILE, FileClose> in(platform::hostfiles::openforreading(path.c_str()));
   struct stat st;
-  if (in == nullptr || ::fstat(::fileno(in.get()), &st) != 0) return io::failwith(why, std::strerror(errno));
+  if (in == nullptr) return io::failwith(why, openfailure(path.c_str(), errno, "an image"));
+  if (::fstat(::fileno(in.get()), &st) != 0) return io::failwith(why, std::strerror(errno));
   if (S_ISDIR(st.st_mode)) return io::failwith(why, "a directory, not an image");
   const Ref<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
   std::string refused;

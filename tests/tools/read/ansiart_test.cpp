@@ -216,6 +216,55 @@ TEST(AnsiArt, ColoursOutsideTheSixteenTakeTheNearestOrAreDithered) {
   EXPECT_EQ(below, std::set<int>{0}) << "black stays black under dithered colours";
 }
 
+// Art in a palette of its own is mapped a colour at a time: the picture is
+// the one the whole screen, mapped pixel by pixel, would give, plain and
+// dithered. The palette's 6-bit levels are none of the VGA's (0, 21, 42, 63).
+TEST(AnsiArt, APaletteOfItsOwnIsMappedAsTheWholeScreenWouldBe) {
+  Bytes xbin = text("XBIN\x1a");
+  xbin.insert(xbin.end(), {80, 0, 25, 0, 16, 0x01});
+  constexpr std::uint8_t levels[] = {5, 13, 33, 50};
+  for (int i = 0; i < 16; ++i) xbin.insert(xbin.end(), {levels[i % 4], levels[i / 4], levels[(i + 1) % 4]});
+  for (int cell = 0; cell < 80 * 25; ++cell)
+    xbin.insert(xbin.end(), {static_cast<std::uint8_t>("\xB0\xB1\xDB A"[cell % 5]), static_cast<std::uint8_t>(cell * 7 % 256)});
+  std::vector<std::uint8_t> png;
+  std::string why;
+  ASSERT_TRUE(ansiart::runlibansilove(ansiart::Format::xbin, xbin, {80, 0, 8, false}, png, why)) << why;
+  tools::Image drawn;
+  ASSERT_TRUE(tools::decodepng(png.data(), png.size(), drawn, why)) << why;
+  ASSERT_EQ(drawn.width, 640);
+  ASSERT_EQ(drawn.height, 400);
+  tools::Image screen{640, 480, std::vector<std::uint8_t>(640 * 480 * 4, 0)};
+  for (std::size_t i = 3; i < screen.rgba.size(); i += 4) screen.rgba[i] = 0xFF;
+  std::copy(drawn.rgba.begin(), drawn.rgba.end(), screen.rgba.begin());
+  for (const bool dither : {false, true}) {
+    const auto picture = render(xbin, {ansiart::Format::xbin, nullptr, 0, dither});
+    const std::vector<std::uint8_t> whole = tools::topicture(screen, dither);
+    EXPECT_TRUE(std::equal(whole.begin(), whole.begin() + 640 * 400, picture.indices.begin()))
+        << (dither ? "dithered" : "plain");
+    EXPECT_TRUE(std::all_of(picture.indices.begin() + 640 * 400, picture.indices.end(), [](int i) { return i == 0; }))
+        << "black below the art";
+  }
+}
+
+// Rows that hold only colour changes draw nothing: the screen is black and
+// libansilove is not asked to draw them.
+TEST(AnsiArt, AWindowWithNothingDrawnAsksNothingOfTheLibrary) {
+  Bytes art = text("top\x1b[1;31m");
+  art.insert(art.end(), 60, '\n');
+  const Bytes bottom = text("\x1b[44mbottom");
+  art.insert(art.end(), bottom.begin(), bottom.end());
+  ansiart::Request request{ansiart::Format::ansi, nullptr, 20};
+  request.library = [](ansiart::Format, std::span<const std::uint8_t>, const ansiart::LibraryOptions&,
+                       std::vector<std::uint8_t>&, std::string& why) {
+    why = "libansilove was asked";
+    return false;
+  };
+  ansiart::Picture picture;
+  std::string why;
+  ASSERT_TRUE(ansiart::render(art, request, picture, why)) << why;
+  EXPECT_EQ(picture.indices, std::vector<std::uint8_t>(640 * 480, 0));
+}
+
 TEST(AnsiArt, BrokenArtIsRefusedWithItsReason) {
   Bytes compressed = ansifixtures::xbin();
   compressed[10] |= 0x04;

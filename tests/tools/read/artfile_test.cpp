@@ -8,6 +8,7 @@
 
 #include "tests/ansi/fixtures.h"
 #include "tests/support/rig.h"
+#include "tests/tools/read/bindsocket.h"
 #include "tools/read/ansiart.h"
 
 namespace {
@@ -37,6 +38,9 @@ TEST(ArtFile, RefusesFilesLargerThanArtBeforeReadingThem) {
   ASSERT_EQ(mkfifo("pipe.ans", 0600), 0);
   EXPECT_FALSE(ansiart::readfile("pipe.ans", bytes, why)) << "a pipe without a writer does not hold the tool";
   EXPECT_EQ(why, "a named pipe that nothing was written to");
+  ASSERT_TRUE(testing_support::bindsocket("socket.ans"));
+  EXPECT_FALSE(ansiart::readfile("socket.ans", bytes, why));
+  EXPECT_EQ(why, "a socket, not art");
   scratch.write("small.ans", text("hello"));
   EXPECT_TRUE(ansiart::readfile("small.ans", bytes, why));
   EXPECT_EQ(bytes, text("hello"));

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/vga.h"
 #include "tests/support/rig.h"
+#include "tests/tools/read/bindsocket.h"
 #include "tools/picture/png.h"
 
 namespace {
@@ -63,6 +66,17 @@ TEST(ImageLoad, ReadsALargeImageAtAReducedScale) {
     const auto& red = platform::vga::palette[4];
     EXPECT_EQ((Bytes{image.rgba.begin(), image.rgba.begin() + 4}), (Bytes{red.r, red.g, red.b, 255}));
   }
+}
+
+TEST(ImageLoad, ASocketIsSaidToBeOne) {
+  testing_support::ScratchDirectory scratch;
+  ASSERT_TRUE(testing_support::bindsocket("socket.png"));
+  tools::Image image;
+  std::string warning, why;
+  EXPECT_FALSE(tools::loadimage("socket.png", image, warning, why));
+  EXPECT_EQ(why, "a socket, not an image");
+  EXPECT_FALSE(tools::loadimage("missing.png", image, warning, why));
+  EXPECT_EQ(why, "No such file or directory");
 }
 
 }  // namespace
