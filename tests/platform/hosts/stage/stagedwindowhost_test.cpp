@@ -83,17 +83,24 @@ int endedwith(const std::function<void()>& action) {
   return -1;
 }
 
+// Graphics set up and left: true when the display opened.
+bool graphicsthentext(MemoryHost& host) {
+  std::string why;
+  if (!host.opendisplay(why)) return false;
+  host.closedisplay();
+  return true;
+}
+
 TEST(StagedWindowHost, LeavingGraphicsClosesTheWindowOrKeepsItForTheTextScreen) {
   for (const bool textinwindow : {false, true}) {
     NotedTerminal terminal;
     MemoryHost host(terminal, textinwindow);
     Machine machine(host);
-    std::string why;
-    ASSERT_TRUE(host.opendisplay(why));
-    host.closedisplay();
+    ASSERT_TRUE(graphicsthentext(host));
     EXPECT_EQ(host.closings, textinwindow ? 0 : 1) << textinwindow;
     EXPECT_EQ(host.aftershow().until, textinwindow ? Aftershow::Until::key : Aftershow::Until::gone) << textinwindow;
     // Graphics again: in the window the text screen is in, or in a new one.
+    std::string why;
     ASSERT_TRUE(host.opendisplay(why));
     EXPECT_EQ(host.openings, textinwindow ? 1 : 2) << textinwindow;
     EXPECT_EQ(host.aftershow().until, Aftershow::Until::gone) << textinwindow;
@@ -170,9 +177,7 @@ TEST(StagedWindowHost, TheTextScreenStaysUntilACloseAKeyOrTheDeadline) {
     NotedTerminal terminal;
     MemoryHost host(terminal, true);
     Machine machine(host);
-    std::string why;
-    ASSERT_TRUE(host.opendisplay(why));
-    host.closedisplay();
+    ASSERT_TRUE(graphicsthentext(host));
     auto key = [](WindowStage& stage) { stage.keypressed(); };
     host.onwait = {[](WindowStage&) {}, key, key, [](WindowStage& stage) { stage.closerequested(); }};
     const nanoseconds deadline = c.deadline < 0 ? -1 : machine.clock.now() + c.deadline;
@@ -187,9 +192,7 @@ TEST(StagedWindowHost, ASignalWhileTheTextScreenStaysEndsTheRun) {
   NotedTerminal terminal;
   MemoryHost host(terminal, true);
   Machine machine(host);
-  std::string why;
-  ASSERT_TRUE(host.opendisplay(why));
-  host.closedisplay();
+  ASSERT_TRUE(graphicsthentext(host));
   host.onwait = {[&](WindowStage&) { host.signal = 15; }};
   EXPECT_EQ(endedwith([&] { host.linger(machine, -1, true); }), status::signalbase + 15);
 }
