@@ -155,12 +155,16 @@ TEST(WindowStage, KeysBeforeTheRunEndedDoNotEndTheTextScreen) {
   MemoryWindow window;
   Machine machine(window);
   window.stage.graphics();
+  window.stage.sync(machine);  // the first present: no repaint waits
   window.stage.keypressed();
+  // Nor does a key on graphics cut the window's waits short: the show would
+  // run ahead of real time.
+  EXPECT_FALSE(window.stage.woken());
   window.stage.text();
   window.stage.keypressed();
-  window.onwait = {[] {}, [&] { window.stage.closerequested(); }};
+  window.onwait = {[] {}, [] {}, [&] { window.stage.closerequested(); }};
   window.stage.linger(machine);
-  EXPECT_EQ(window.waits, 2);  // it was the close that ended it
+  EXPECT_EQ(window.waits, 3);  // the sync's, then the close ended it
 }
 
 TEST(WindowStage, PrintScreenTakesTheScreenShown) {
