@@ -42,6 +42,11 @@ Key win32key(unsigned vk, bool extended) {
   return Key::other;
 }
 
+Modifiers win32modifiers(bool shift, bool ctrl, bool alt, bool rightalt) {
+  if (ctrl && rightalt) return {shift, false, false};
+  return {shift, ctrl, alt};
+}
+
 std::optional<std::uint8_t> charbyte(unsigned unit) {
   if (unit >= lowsurrogate && unit < surrogateend) return std::nullopt;
   return bytefor(unit);  // a high surrogate too: its character is far beyond Latin-1

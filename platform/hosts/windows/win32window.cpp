@@ -217,9 +217,7 @@ void GdiWindow::togglefullscreen() {
 
 void GdiWindow::keydown(WPARAM vk, LPARAM flags) {
   const bool repeat = (flags & repeatbit) != 0;
-  keymap::Modifiers mod{held(VK_SHIFT), held(VK_CONTROL), held(VK_MENU)};
-  // AltGr arrives as Ctrl with the right Alt: it types, as on the PC's own layouts.
-  if (mod.ctrl && held(VK_RMENU)) mod.ctrl = mod.alt = false;
+  const keymap::Modifiers mod = keymap::win32modifiers(held(VK_SHIFT), held(VK_CONTROL), held(VK_MENU), held(VK_RMENU));
   const keymap::Press press = keymap::keydown(keymap::win32key(static_cast<unsigned>(vk), (flags & extendedbit) != 0), mod);
   pairing_.down(press);
   switch (press.action) {
