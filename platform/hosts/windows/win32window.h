@@ -22,7 +22,7 @@
 // the loop a timer's tick switches back from inside it, so the show runs
 // between ticks, its waits kept by the host to their deadlines.
 //
-// Keys go through the PC key table (keymap_win32); WM_SYSKEYDOWN is taken
+// Keys go through the PC key table (win32keymap); WM_SYSKEYDOWN is taken
 // here too, so that Alt and F10 never start the window menu's modal loop, which
 // would hold the show still. Alt+F4 still closes the window.
 #pragma once
@@ -50,15 +50,15 @@ struct WindowInput {
   bool printscreen = false;
 };
 
-class Window {
+class GdiWindow {
  public:
   // Draws the whole of the window's new pixels.
   using Redraw = std::function<void()>;
 
-  Window() = default;
-  ~Window();
-  Window(const Window&) = delete;
-  Window& operator=(const Window&) = delete;
+  GdiWindow() = default;
+  ~GdiWindow();
+  GdiWindow(const GdiWindow&) = delete;
+  GdiWindow& operator=(const GdiWindow&) = delete;
 
   bool open(Redraw redraw, std::string& why);
   void close();

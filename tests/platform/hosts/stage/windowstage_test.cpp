@@ -17,7 +17,7 @@ using namespace platform;
 // A window a little larger than the screen, which sits in it at scale 1
 // with a 10-pixel border, that records what it is asked to show; each
 // wait runs the next of `onwait` (then nothing) instead of sleeping.
-class MemoryWindow final : public Host, public WindowStage::Window {
+class MemoryWindow final : public Host, public WindowStage::Display {
  public:
   static constexpr int width = vga::width + 20, height = vga::height + 20, border = 10;
   MemoryWindow() : pixels_(static_cast<std::size_t>(width) * height, 0xDEADBEEF) {}
@@ -155,12 +155,16 @@ TEST(WindowStage, KeysBeforeTheRunEndedDoNotEndTheTextScreen) {
   MemoryWindow window;
   Machine machine(window);
   window.stage.graphics();
+  window.stage.sync(machine);  // the first present: no repaint waits
   window.stage.keypressed();
+  // Nor does a key on graphics cut the window's waits short: the show would
+  // run ahead of real time.
+  EXPECT_FALSE(window.stage.woken());
   window.stage.text();
   window.stage.keypressed();
-  window.onwait = {[] {}, [&] { window.stage.closerequested(); }};
+  window.onwait = {[] {}, [] {}, [&] { window.stage.closerequested(); }};
   window.stage.linger(machine);
-  EXPECT_EQ(window.waits, 2);  // it was the close that ended it
+  EXPECT_EQ(window.waits, 3);  // the sync's, then the close ended it
 }
 
 TEST(WindowStage, PrintScreenTakesTheScreenShown) {

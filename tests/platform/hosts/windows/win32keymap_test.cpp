@@ -1,5 +1,5 @@
 // The Windows host's key map: virtual keys and WM_CHAR onto the PC table.
-#include "platform/hosts/windows/keymap_win32.h"
+#include "platform/hosts/windows/win32keymap.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +40,30 @@ TEST(KeymapWin32, KeysThroughTheTableGiveWhatAPcBuffers) {
   EXPECT_EQ(altx.action, Action::keystroke);
   EXPECT_EQ(altx.key.scan, 0x2D);
   EXPECT_EQ(altx.key.ascii, 0);
+}
+
+TEST(KeymapWin32, AltGrTypesAndIsNeitherCtrlNorAlt) {
+  struct Case {
+    const char* name;
+    bool shift, ctrl, alt, rightalt;
+    Modifiers mod;
+  };
+  const Case cases[] = {
+      {"AltGr (Ctrl with the right Alt)", false, true, true, true, {false, false, false}},
+      {"Shift+AltGr", true, true, true, true, {true, false, false}},
+      {"Ctrl with the left Alt", false, true, true, false, {false, true, true}},
+      {"the right Alt alone", false, false, true, true, {false, false, true}},
+      {"Ctrl+Shift", true, true, false, false, {true, true, false}},
+  };
+  for (const Case& c : cases) {
+    const Modifiers mod = win32modifiers(c.shift, c.ctrl, c.alt, c.rightalt);
+    EXPECT_EQ(mod.shift, c.mod.shift) << c.name;
+    EXPECT_EQ(mod.ctrl, c.mod.ctrl) << c.name;
+    EXPECT_EQ(mod.alt, c.mod.alt) << c.name;
+  }
+  // AltGr+Q types (WM_CHAR brings its character); Ctrl+Alt+Q is a keystroke of its own.
+  EXPECT_EQ(keydown(win32key('Q', false), win32modifiers(false, true, true, true)).action, Action::text);
+  EXPECT_EQ(keydown(win32key('Q', false), win32modifiers(false, true, true, false)).action, Action::keystroke);
 }
 
 TEST(KeymapWin32, CharactersBecomeBytes) {

@@ -19,4 +19,9 @@ Key win32key(unsigned virtualkey, bool extended);
 // already gave its '?'.
 std::optional<std::uint8_t> charbyte(unsigned codeunit);
 
+// The modifiers held at a key, from the keys GetKeyState reports down. AltGr
+// arrives as Ctrl with the right Alt: it types, as on the PC's own layouts,
+// and is neither Ctrl nor Alt to the key table.
+Modifiers win32modifiers(bool shift, bool ctrl, bool alt, bool rightalt);
+
 }  // namespace platform::keymap

@@ -1,4 +1,4 @@
-#include "platform/hosts/windows/keymap_win32.h"
+#include "platform/hosts/windows/win32keymap.h"
 
 namespace platform::keymap {
 namespace {
@@ -40,6 +40,11 @@ Key win32key(unsigned vk, bool extended) {
   for (const Named& named : win32names)
     if (named.vk == vk) return named.key;
   return Key::other;
+}
+
+Modifiers win32modifiers(bool shift, bool ctrl, bool alt, bool rightalt) {
+  if (ctrl && rightalt) return {shift, false, false};
+  return {shift, ctrl, alt};
 }
 
 std::optional<std::uint8_t> charbyte(unsigned unit) {
