@@ -13,13 +13,18 @@ namespace {
 // What libpng's callbacks leave for the caller; plain data, since libpng
 // leaves by longjmp.
 struct Sink {
-  std::FILE* out;
+  std::FILE* out;             // the file written, or
+  std::string* memory;        // the bytes appended to, when there is no file
   int error = 0;        // errno of a failed fwrite
   char message[160] = "";  // libpng's own reason otherwise
 };
 
 void writebytes(png_structp png, png_bytep data, std::size_t size) {
   auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+  if (sink->memory != nullptr) {
+    sink->memory->append(reinterpret_cast<const char*>(data), size);
+    return;
+  }
   if (std::fwrite(data, 1, size, sink->out) != size) {
     sink->error = errno;
     png_error(png, "write failed");
@@ -59,10 +64,9 @@ bool encode(png_structp png, png_infop info, png_bytepp rows, int width, int hei
   png_write_end(png, info);
   return true;
 }
-}  // namespace
 
-bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int height, const colour::Palette& palette,
-                     std::string& why) {
+bool writepalette(Sink& sink, const std::uint8_t* indices, int width, int height, const colour::Palette& palette,
+                  std::string& why) {
   if (width <= 0 || height <= 0) {
     why = "empty picture";
     return false;
@@ -76,13 +80,26 @@ bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int
     const std::uint8_t* source = indices + static_cast<std::size_t>(y) * width;
     for (int x = 0; x < width; ++x) row[x / 2] |= static_cast<png_byte>((source[x] & 0x0F) << (x % 2 ? 0 : 4));
   }
-  Sink sink{out};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, onerror, onwarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   const bool written = info != nullptr && encode(png, info, rows.data(), width, height, palette, sink);
   png_destroy_write_struct(&png, &info);
   if (!written) why = sink.error != 0 ? std::strerror(sink.error) : sink.message[0] ? sink.message : "out of memory";
   return written;
+}
+}  // namespace
+
+bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int height, const colour::Palette& palette,
+                     std::string& why) {
+  Sink sink{out, nullptr};
+  return writepalette(sink, indices, width, height, palette, why);
+}
+
+bool encodepalettepng(const std::uint8_t* indices, int width, int height, const colour::Palette& palette,
+                      std::string& png, std::string& why) {
+  png.clear();
+  Sink sink{nullptr, &png};
+  return writepalette(sink, indices, width, height, palette, why);
 }
 
 namespace {

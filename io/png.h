@@ -31,6 +31,9 @@ struct IndexedImage {
 // Colour indices 0-15 as a 4-bit palette PNG in `palette`'s colours.
 bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int height, const colour::Palette& palette,
                      std::string& why);
+// The same PNG's bytes, made in memory.
+bool encodepalettepng(const std::uint8_t* indices, int width, int height, const colour::Palette& palette,
+                      std::string& png, std::string& why);
 
 // A PNG held in memory, decoded to RGBA; one that declares more than
 // `maxpixels` pixels is refused before its pixels are decoded.

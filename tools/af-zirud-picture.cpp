@@ -180,9 +180,10 @@ int page(std::vector<std::string> args) {
     if (const int status = makescreen(input, options, indices)) return status;
     picture = tools::pcx::encode(indices);
   }
-  const bool written = single ? tools::page::writesingle(picture, output, url, why)
-                              : tools::page::writefolder(picture, output, url, why);
-  return written ? 0 : fail("page", why);
+  tools::page::Options page;
+  page.url = url;
+  page.single = single;
+  return tools::page::writepage(picture, output, page, why) ? 0 : fail("page", why);
 }
 
 std::string usagetext() {
