@@ -1,10 +1,10 @@
 // Output files as Windows users expect them (io/outputfile.h): "-" is
 // standard output, in binary; a device (\\.\NUL) is written where it is; a
-// file is written to a temporary beside it, flushed to disk and put in place
-// by ReplaceFileW, which keeps the replaced file's attributes and security,
-// or by MoveFileExW for a new one. Nothing is written over a read-only file
-// or one another program holds open, and the old file stays whole through
-// any failure or Ctrl+C.
+// file is written to a temporary beside it, given the replaced file's
+// attributes and access list as ReplaceFileW would keep them, flushed to
+// disk and put in place by MoveFileExW, written through. Nothing is written
+// over a read-only file or one another program holds open, and the old file
+// stays whole through any failure or Ctrl+C.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -84,6 +84,11 @@ bool replace(const std::wstring& target, bool replaces, const Body& body, std::s
     why = "creating a file beside it: " + tools::win32::filefailure(GetLastError());
     return false;
   }
+  DWORD error = 0;
+  if (replaces && !tools::win32::carryover(file, target, error)) {
+    CloseHandle(file);
+    return io::failwith(why, "keeping the file's attributes and access: " + platform::win32::systemmessage(error));
+  }
   std::FILE* out = streamof(file);
   if (out == nullptr) return io::failwith(why, std::strerror(errno));
   bool ok = writeall(out, body, why);
@@ -96,7 +101,7 @@ bool replace(const std::wstring& target, bool replaces, const Body& body, std::s
     ok = false;
   }
   if (!ok) return false;
-  if (!pending.place(name, target, replaces)) {
+  if (!pending.place(name, target)) {
     why = "renaming into place: " + tools::win32::filefailure(GetLastError());
     return false;
   }

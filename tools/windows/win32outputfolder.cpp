@@ -92,6 +92,12 @@ bool writefolder(const std::string& folder, const std::vector<FolderFile>& files
     const HANDLE file = pending.create(names[i], temporaries[i]);
     if (file == INVALID_HANDLE_VALUE)
       return io::failwith(why, shown + ": creating a file beside it: " + tools::win32::filefailure(GetLastError()));
+    DWORD error = 0;
+    if (found[i].exists && !found[i].link && !tools::win32::carryover(file, names[i], error)) {
+      CloseHandle(file);
+      return io::failwith(why, shown + ": keeping the file's attributes and access: " +
+                                   platform::win32::systemmessage(error));
+    }
     const bool written = writewhole(file, files[i].bytes);
     const DWORD writeerror = GetLastError();
     const bool flushed = written && FlushFileBuffers(file) != 0;
@@ -105,8 +111,7 @@ bool writefolder(const std::string& folder, const std::vector<FolderFile>& files
     const std::string shown = folder + "\\" + files[i].name;
     if (found[i].link && !unlink(names[i]))
       return io::failwith(why, shown + ": " + tools::win32::filefailure(GetLastError()));
-    const bool replaces = found[i].exists && !found[i].link;
-    if (!pending.place(temporaries[i], names[i], replaces))
+    if (!pending.place(temporaries[i], names[i]))
       return io::failwith(why, shown + ": renaming into place: " + tools::win32::filefailure(GetLastError()));
   }
   return true;

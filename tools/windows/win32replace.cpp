@@ -1,5 +1,6 @@
 #include "tools/windows/win32replace.h"
 
+#include <aclapi.h>
 #include <fcntl.h>
 #include <io.h>
 
@@ -114,7 +115,7 @@ HANDLE Pending::create(const std::wstring& target, std::wstring& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = besidename(target);
     const Held held;
-    const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE | WRITE_DAC, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       pending->push_back(name);
@@ -125,16 +126,50 @@ HANDLE Pending::create(const std::wstring& target, std::wstring& name) {
   return INVALID_HANDLE_VALUE;
 }
 
-bool Pending::place(const std::wstring& name, const std::wstring& target, bool replaces) {
+bool Pending::place(const std::wstring& name, const std::wstring& target) {
   const Held held;
-  // ReplaceFileW keeps what Windows keeps of a replaced file: its attributes,
-  // its security (owner and access list), its creation time and its streams.
-  const bool placed = replaces ? ReplaceFileW(target.c_str(), name.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                                              nullptr, nullptr) != 0
-                               : MoveFileExW(name.c_str(), target.c_str(),
-                                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  const bool placed = MoveFileExW(name.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   if (placed) forget(name);
   return placed;
+}
+
+bool carryover(HANDLE temporary, const std::wstring& old, DWORD& error) {
+  // Its attributes (hidden, system, archive, not indexed), as ReplaceFileW
+  // keeps them; read-only is never among them, as such a file is not
+  // replaced.
+  constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                         FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  const DWORD attributes = GetFileAttributesW(old.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = (attributes & kept) != 0 ? attributes & kept : FILE_ATTRIBUTE_NORMAL;
+    if (SetFileInformationByHandle(temporary, FileBasicInfo, &basic, sizeof basic) == 0) {
+      error = GetLastError();
+      return false;
+    }
+  }
+  // Who may read and write it: an access list set on the file itself that
+  // inherits nothing from its folder goes over; one that does inherit is what
+  // the new file gets from the folder anyway.
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(old.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                            &descriptor) != ERROR_SUCCESS)
+    return true;  // a file system without access lists
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  const bool own = GetSecurityDescriptorControl(descriptor, &control, &revision) != 0 &&
+                   (control & SE_DACL_PROTECTED) != 0 && dacl != nullptr;
+  const DWORD set = own ? SetSecurityInfo(temporary, SE_FILE_OBJECT,
+                                          DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                          nullptr, dacl, nullptr)
+                        : ERROR_SUCCESS;
+  LocalFree(descriptor);
+  if (set != ERROR_SUCCESS) {
+    error = set;
+    return false;
+  }
+  return true;
 }
 
 void Pending::removeall() {

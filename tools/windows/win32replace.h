@@ -38,13 +38,19 @@ class Pending {
   // so that the handler can remove it while it is open); INVALID_HANDLE_VALUE
   // with GetLastError set.
   HANDLE create(const std::wstring& target, std::wstring& name);
-  // Puts the temporary `name` at `target` (ReplaceFileW when `replaces`,
-  // keeping the old file's attributes and security, else MoveFileExW), all
-  // under the lock; false with GetLastError set.
-  bool place(const std::wstring& name, const std::wstring& target, bool replaces);
+  // Puts the temporary `name` at `target` (MoveFileExW, written through),
+  // under the lock; false with GetLastError set. What stands at `target` is
+  // replaced itself: a link there is not followed (ReplaceFileW, under Wine,
+  // would remove the file a link points at).
+  bool place(const std::wstring& name, const std::wstring& target);
   // Removes every temporary not placed.
   void removeall();
 };
+
+// What Windows keeps of a replaced file, given to the temporary that
+// replaces it before it is put in place: its attributes and the access list
+// set on it. False with `error` set.
+bool carryover(HANDLE temporary, const std::wstring& old, DWORD& error);
 
 // The one line for a failed Windows call on a file (GetLastError's `code`),
 // told in the system's words: a file held open by another program and a
