@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/hosts/windows/keymap_win32.h"
+#include "platform/hosts/windows/win32keymap.h"
 #include "platform/hosts/windows/win32text.h"
 #include "platform/hosts/windows/win32windowsize.h"
 #include "platform/vga.h"

@@ -22,7 +22,7 @@
 // the loop a timer's tick switches back from inside it, so the show runs
 // between ticks, its waits kept by the host to their deadlines.
 //
-// Keys go through the PC key table (keymap_win32); WM_SYSKEYDOWN is taken
+// Keys go through the PC key table (win32keymap); WM_SYSKEYDOWN is taken
 // here too, so that Alt and F10 never start the window menu's modal loop, which
 // would hold the show still. Alt+F4 still closes the window.
 #pragma once

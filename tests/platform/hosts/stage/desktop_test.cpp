@@ -7,7 +7,7 @@
 
 #include "platform/bgi.h"
 #include "platform/graphics.h"
-#include "platform/hosts/sdl/signals.h"
+#include "platform/hosts/sdl/sdlsignals.h"
 
 namespace {
 using namespace platform;

@@ -1,4 +1,4 @@
-#include "platform/hosts/sdl/keymap_sdl.h"
+#include "platform/hosts/sdl/sdlkeymap.h"
 #include "platform/hosts/stage/keymap.h"
 #include "platform/hosts/stage/keytext.h"
 

@@ -1,4 +1,4 @@
-#include "platform/hosts/windows/keymap_win32.h"
+#include "platform/hosts/windows/win32keymap.h"
 
 namespace platform::keymap {
 namespace {

@@ -1,13 +1,13 @@
-#include "platform/hosts/sdl/windowinput.h"
+#include "platform/hosts/sdl/sdlinput.h"
 
 #include <algorithm>
 
-#include "platform/hosts/sdl/keymap_sdl.h"
-#include "platform/hosts/sdl/screenshot.h"
+#include "platform/hosts/sdl/sdlkeymap.h"
+#include "platform/hosts/sdl/sdlscreenshot.h"
 #include "platform/keyboard.h"
 #include "platform/vga.h"
 
-namespace platform::windowinput {
+namespace platform::sdlinput {
 
 keymap::Press Keys::down(const SDL_Keysym& key, Keyboard& keyboard) {
   const keymap::Press press = keymap::keydown(key);
@@ -56,4 +56,4 @@ void printscreen(const std::uint8_t* screen) {
   if (screen != nullptr) screenshot::printscreen(screen, vga::width, vga::height);
 }
 
-}  // namespace platform::windowinput
+}  // namespace platform::sdlinput

@@ -1,4 +1,4 @@
-#include "platform/hosts/sdl/signals.h"
+#include "platform/hosts/sdl/sdlsignals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

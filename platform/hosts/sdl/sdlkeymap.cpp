@@ -1,5 +1,5 @@
 // SDL's scancodes onto the PC key table.
-#include "platform/hosts/sdl/keymap_sdl.h"
+#include "platform/hosts/sdl/sdlkeymap.h"
 
 #include <SDL.h>
 

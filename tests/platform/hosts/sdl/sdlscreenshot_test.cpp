@@ -1,4 +1,4 @@
-#include "platform/hosts/sdl/screenshot.h"
+#include "platform/hosts/sdl/sdlscreenshot.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

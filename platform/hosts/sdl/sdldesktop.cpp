@@ -8,9 +8,9 @@
 
 #include "io/standardstreams.h"
 #include "platform/hosts/files/hostfiles.h"
-#include "platform/hosts/sdl/signals.h"
+#include "platform/hosts/sdl/sdlsignals.h"
 #include "platform/hosts/terminal/terminal.h"
-#include "platform/hosts/sdl/window.h"
+#include "platform/hosts/sdl/sdlhost.h"
 #include "platform/machine.h"
 
 namespace platform {
@@ -37,7 +37,7 @@ int runondesktop(int (*program)(), const std::vector<std::string>& files, Presen
   TerminalSink terminal(STDOUT_FILENO);
   int status;
   {
-    WindowHost host(terminal, !fromterminal());
+    SdlHost host(terminal, !fromterminal());
     host.onpresent(std::move(observer));
     Machine machine(host);
     for (const std::string& name : files) machine.files.place(name, hostfiles::pathsource(name));

@@ -25,7 +25,7 @@
 #include <optional>
 
 #include "platform/host.h"
-#include "platform/hosts/sdl/windowinput.h"
+#include "platform/hosts/sdl/sdlinput.h"
 #include "platform/hosts/stage/presents.h"
 #include "platform/hosts/stage/scaler.h"
 #include "platform/hosts/stage/windowstage.h"
@@ -37,16 +37,16 @@ namespace platform {
 
 class Keyboard;
 
-class WindowHost final : public Host, WindowStage::Window {
+class SdlHost final : public Host, WindowStage::Window {
  public:
   using steadyclock = std::chrono::steady_clock;
 
   // With `textinwindow`, leaving graphics shows the text screen in the window.
-  WindowHost(TerminalSink& terminal, bool textinwindow)
+  SdlHost(TerminalSink& terminal, bool textinwindow)
       : terminal_(terminal), textinwindow_(textinwindow), stage_(*this) {}
-  ~WindowHost() override;
-  WindowHost(const WindowHost&) = delete;
-  WindowHost& operator=(const WindowHost&) = delete;
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
 
   void onpresent(PresentObserver observer) { stage_.onpresent(std::move(observer)); }
 
@@ -83,8 +83,8 @@ class WindowHost final : public Host, WindowStage::Window {
   SDL_Surface* staging_ = nullptr;  // 32-bit stand-in where the window's surface is not 32-bit
   Viewport view_;
   Colours colours_{};
-  windowinput::Keys keys_;
-  windowinput::FullScreen fullscreen_;
+  sdlinput::Keys keys_;
+  sdlinput::FullScreen fullscreen_;
   // The X connection, when SDL's video driver is X11 (else -1 and null).
   int xfd_ = -1;
   _XDisplay* xdisplay_ = nullptr;

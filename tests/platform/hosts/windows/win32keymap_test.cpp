@@ -1,5 +1,5 @@
 // The Windows host's key map: virtual keys and WM_CHAR onto the PC table.
-#include "platform/hosts/windows/keymap_win32.h"
+#include "platform/hosts/windows/win32keymap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/hosts/sdl/window.h"
+#include "platform/hosts/sdl/sdlhost.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -14,7 +14,7 @@
 
 #include "io/printable.h"
 #include "platform/hosts/stage/palette.h"
-#include "platform/hosts/sdl/signals.h"
+#include "platform/hosts/sdl/sdlsignals.h"
 #include "platform/machine.h"
 
 namespace platform {
@@ -31,10 +31,32 @@ bool isnodisplay(const char* driver) {
   return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
-bool displaynamed() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return true;
-  return false;
+bool isset(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+bool displaynamed() { return isset("DISPLAY") || isset("WAYLAND_DISPLAY"); }
+
+// Wayland's client library finds the compositor's socket in the session's
+// runtime folder (XDG_RUNTIME_DIR), unless WAYLAND_DISPLAY is a whole path or
+// WAYLAND_SOCKET hands over a connection. Without any of them no compositor
+// can be reached, and each try writes "error: XDG_RUNTIME_DIR is invalid or
+// not set in the environment." to standard error, once for every start of
+// SDL's video: that is lines of noise before the show's own one. There SDL
+// is given its other drivers to try, in its own order; a driver the user
+// names in SDL_VIDEODRIVER still wins over this.
+void leaveoutunreachablewayland() {
+  const char* named = std::getenv("WAYLAND_DISPLAY");
+  if (isset("XDG_RUNTIME_DIR") || isset("WAYLAND_SOCKET") || (named != nullptr && named[0] == '/')) return;
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* driver = SDL_GetVideoDriver(i);
+    if (std::strcmp(driver, "wayland") == 0) continue;
+    if (!drivers.empty()) drivers += ',';
+    drivers += driver;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
 // What someone who sees no window can do: the show needs a desktop's display.
@@ -77,14 +99,14 @@ timespec totimespec(nanoseconds ns) {
   return {static_cast<time_t>(ns / second), static_cast<long>(ns % second)};
 }
 
-nanoseconds until(WindowHost::steadyclock::time_point when) {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(when - WindowHost::steadyclock::now()).count();
+nanoseconds until(SdlHost::steadyclock::time_point when) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(when - SdlHost::steadyclock::now()).count();
 }
 }  // namespace
 
-WindowHost::~WindowHost() { destroywindow(); }
+SdlHost::~SdlHost() { destroywindow(); }
 
-bool WindowHost::opendisplay(std::string& why) {
+bool SdlHost::opendisplay(std::string& why) {
   stage_.graphics();
   if (window_ != nullptr) return true;  // graphics again, in the window the text screen is in
   // A signal that arrived while the display was being opened (and may be why
@@ -98,6 +120,7 @@ bool WindowHost::opendisplay(std::string& why) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+  leaveoutunreachablewayland();
   const char* driver = nullptr;
   for (int attempt = 1;; ++attempt) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError() + std::string("; ") + whattodo());
@@ -127,13 +150,13 @@ bool WindowHost::opendisplay(std::string& why) {
   return true;
 }
 
-void WindowHost::closedisplay() {
+void SdlHost::closedisplay() {
   if (window_ == nullptr) return;
   if (!textinwindow_) return destroywindow();
   stage_.text();
 }
 
-void WindowHost::destroywindow() {
+void SdlHost::destroywindow() {
   if (window_ == nullptr) return;
   SDL_DestroyWindow(window_);
   window_ = nullptr;
@@ -147,9 +170,9 @@ void WindowHost::destroywindow() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-int WindowHost::pendingsignal() const { return signals::pending(); }
+int SdlHost::pendingsignal() const { return signals::pending(); }
 
-void WindowHost::handle(const SDL_Event& event, Keyboard& keyboard) {
+void SdlHost::handle(const SDL_Event& event, Keyboard& keyboard) {
   switch (event.type) {
     case SDL_QUIT: stage_.closerequested(); break;
     case SDL_WINDOWEVENT:
@@ -167,9 +190,9 @@ void WindowHost::handle(const SDL_Event& event, Keyboard& keyboard) {
       }
       break;
     case SDL_KEYDOWN: {
-      if (windowinput::isprintscreen(event.key.keysym)) {
+      if (sdlinput::isprintscreen(event.key.keysym)) {
         std::vector<std::uint8_t> scratch;
-        windowinput::printscreen(stage_.shownscreen(scratch));
+        sdlinput::printscreen(stage_.shownscreen(scratch));
         break;
       }
       const keymap::Press press = keys_.down(event.key.keysym, keyboard);
@@ -188,7 +211,7 @@ void WindowHost::handle(const SDL_Event& event, Keyboard& keyboard) {
 
 // True when the window has events to take, waiting up to `timeout` for them;
 // a signal cuts the wait short.
-bool WindowHost::eventswaiting(nanoseconds timeout) {
+bool SdlHost::eventswaiting(nanoseconds timeout) {
   const auto now = steadyclock::now();
   if (now - lastpump_ >= pumpinterval) return true;
   if (xfd_ < 0) {
@@ -209,7 +232,7 @@ bool WindowHost::eventswaiting(nanoseconds timeout) {
   return ppoll(watched, 2, &wait, nullptr) > 0 && watched[0].revents != 0;
 }
 
-void WindowHost::takeevents(Keyboard& keyboard) {
+void SdlHost::takeevents(Keyboard& keyboard) {
   SDL_PumpEvents();
   lastpump_ = steadyclock::now();
   // SDL_PollEvent would pump (and read the connection) again for every event.
@@ -219,7 +242,7 @@ void WindowHost::takeevents(Keyboard& keyboard) {
 
 // Sleeps until `deadline`, taking events as they come; returns sooner when the
 // window must be drawn again or the run is to end.
-void WindowHost::waituntil(steadyclock::time_point deadline, Keyboard& keyboard) {
+void SdlHost::waituntil(steadyclock::time_point deadline, Keyboard& keyboard) {
   nanoseconds left = until(deadline);
   do {
     if (eventswaiting(left)) takeevents(keyboard);
@@ -230,7 +253,7 @@ void WindowHost::waituntil(steadyclock::time_point deadline, Keyboard& keyboard)
 
 // The window's surface, or a 32-bit stand-in blitted onto it. Neither is ever
 // RLE-encoded, so neither needs a lock for its pixels.
-std::optional<WindowStage::Canvas> WindowHost::canvas() {
+std::optional<WindowStage::Canvas> SdlHost::canvas() {
   if (window_ == nullptr) return std::nullopt;
   if (surface_ == nullptr) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -257,20 +280,20 @@ std::optional<WindowStage::Canvas> WindowHost::canvas() {
                              view_, colours_};
 }
 
-void WindowHost::show(Rect box) {
+void SdlHost::show(Rect box) {
   SDL_Rect rect{box.x, box.y, box.w, box.h};
   if (staging_) SDL_BlitSurface(staging_, &rect, surface_, &rect);  // converts to the window's format
   SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
 }
 
-void WindowHost::sync(Machine& machine) { stage_.sync(machine); }
+void SdlHost::sync(Machine& machine) { stage_.sync(machine); }
 
-void WindowHost::poll(Machine& machine) {
+void SdlHost::poll(Machine& machine) {
   if (eventswaiting(0)) takeevents(machine.keyboard);
   stage_.checkending();
 }
 
-void WindowHost::linger(Machine& machine, nanoseconds /*deadline*/, bool /*keyends*/) {
+void SdlHost::linger(Machine& machine, nanoseconds /*deadline*/, bool /*keyends*/) {
   // What the run wrote is out before the screen waits for its reader.
   terminal_.finish();
   stage_.linger(machine);

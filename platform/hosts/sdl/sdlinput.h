@@ -13,7 +13,7 @@ namespace platform {
 
 class Keyboard;
 
-namespace windowinput {
+namespace sdlinput {
 
 // Key presses into the keyboard buffer, a printable key's press and its
 // text (SDL_TEXTINPUT) made one keystroke.
@@ -49,5 +49,5 @@ class FullScreen {
 bool isprintscreen(const SDL_Keysym& key);
 void printscreen(const std::uint8_t* screen);
 
-}  // namespace windowinput
+}  // namespace sdlinput
 }  // namespace platform
