@@ -12,7 +12,7 @@ set -uo pipefail
 exe="$(realpath "$1")/af-zirud-picture.exe" holdopen="$(realpath "$1")/af-zirud-holdopen.exe"
 tool="$(realpath "$2")" makefixtures="$(realpath "$3")"
 . "$(dirname "$0")/../lib/harness.sh"
-needs wine /usr/bin/convert /usr/bin/compare
+needs wine python3 /usr/bin/convert /usr/bin/compare
 convert=/usr/bin/convert  # ImageMagick itself, whatever else is on PATH
 harness_init
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
@@ -38,9 +38,19 @@ $convert -size 200x150 xc:none -fill '#3a7' -draw 'circle 100,75 100,20' in/alph
 $convert in/gradient.png in/gradient.gif
 $convert in/gradient.png -type truecolor BMP3:in/gradient.bmp
 $convert in/deep.png -depth 8 -quality 90 in/photo.jpg
-$convert in/photo.jpg -orient RightTop in/turned6.jpg
-$convert in/photo.jpg -orient BottomRight in/turned3.jpg
-$convert in/photo.jpg -orient LeftBottom in/turned8.jpg
+# The photo with an EXIF orientation of 2 to 8: its APP1 segment written
+# after the JPEG's start, as a camera writes it.
+exifturned() {
+  python3 - "$1" "$2" "$3" <<'PY'
+import struct, sys
+src, dst, orientation = sys.argv[1], sys.argv[2], int(sys.argv[3])
+jpeg = open(src, "rb").read()
+tiff = b"II*\0" + struct.pack("<IH", 8, 1) + struct.pack("<HHIHH", 0x0112, 3, 1, orientation, 0) + struct.pack("<I", 0)
+body = b"Exif\0\0" + tiff
+open(dst, "wb").write(jpeg[:2] + b"\xff\xe1" + struct.pack(">H", len(body) + 2) + body + jpeg[2:])
+PY
+}
+for orientation in 2 3 4 5 6 7 8; do exifturned in/photo.jpg "in/turned$orientation.jpg" "$orientation"; done
 $convert in/photo.jpg -colorspace CMYK in/cmyk.jpg
 $convert in/deep.png -depth 8 -compress lzw in/photo.tiff
 "$makefixtures" in >"$work/art.list"
@@ -51,7 +61,7 @@ $convert in/deep.png -depth 8 -compress lzw in/photo.tiff
 # screen's pixels another colour (a photo turned the wrong way, or its
 # colours wrong, differs in most of them).
 exact="gradient.png deep.png alpha.png gradient.gif gradient.bmp photo.tiff"
-jpegs="photo.jpg turned6.jpg turned3.jpg turned8.jpg cmyk.jpg"
+jpegs="photo.jpg turned2.jpg turned3.jpg turned4.jpg turned5.jpg turned6.jpg turned7.jpg turned8.jpg cmyk.jpg"
 
 # make, each input as it is and the art at its row: the picture files, or
 # the same words and status where the input makes none.

@@ -58,22 +58,6 @@ bool readall(const std::string& path, std::vector<std::uint8_t>& bytes, std::str
   return true;
 }
 
-// The EXIF orientation the frame's metadata gives (JPEG's APP1, TIFF's own
-// directory); 1, upright, when it gives none.
-int orientationof(IWICBitmapFrameDecode* frame) {
-  Com<IWICMetadataQueryReader> reader;
-  if (FAILED(frame->GetMetadataQueryReader(reader.out()))) return 1;
-  for (const wchar_t* query : {L"/app1/ifd/{ushort=274}", L"/ifd/{ushort=274}"}) {
-    PROPVARIANT value;
-    PropVariantInit(&value);
-    const HRESULT found = reader->GetMetadataByName(query, &value);
-    const int orientation = SUCCEEDED(found) && value.vt == VT_UI2 ? value.uiVal : 0;
-    PropVariantClear(&value);
-    if (orientation != 0) return orientation;
-  }
-  return 1;
-}
-
 std::string wicfailure(HRESULT result) {
   if (result == WINCODEC_ERR_COMPONENTNOTFOUND || result == WINCODEC_ERR_UNKNOWNIMAGEFORMAT)
     return "not an image in a format af-zirud-picture reads (PNG, JPEG, GIF, BMP, TIFF and the others Windows knows)";
@@ -109,7 +93,7 @@ bool decode(const std::vector<std::uint8_t>& bytes, Image& image, std::string& w
   if (SUCCEEDED(result))
     result = converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(stored.rgba.size()), stored.rgba.data());
   if (FAILED(result)) return io::failwith(why, wicfailure(result));
-  image = win32::upright(stored, orientationof(frame.p));
+  image = win32::upright(stored, win32::exiforientation(bytes));
   return true;
 }
 
