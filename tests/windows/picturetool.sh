@@ -54,13 +54,23 @@ for orientation in 2 3 4 5 6 7 8; do exifturned in/photo.jpg "in/turned$orientat
 $convert in/photo.jpg -colorspace CMYK in/cmyk.jpg
 $convert in/deep.png -depth 8 -compress lzw in/photo.tiff
 "$makefixtures" in >"$work/art.list"
+# Hostile photos: a PNG header that declares 40000x40000 pixels (6.4 GB as
+# RGBA, refused before any is decoded) and an empty file.
+python3 - in/huge.png <<'PY'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+ihdr = struct.pack(">IIBBBBB", 40000, 40000, 8, 6, 0, 0, 0)
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(b"\0" * 64)) + chunk(b"IEND", b""))
+PY
+: >in/empty.png
 # The same bytes for every format the tool decodes itself or through a
 # lossless codec; a JPEG is decoded by Windows' own decoder (WIC), whose
 # rounding differs from libjpeg-turbo's by a step here and there, so a JPEG's
 # picture is held to its Linux one within a bound: no more than 1 % of the
 # screen's pixels another colour (a photo turned the wrong way, or its
 # colours wrong, differs in most of them).
-exact="gradient.png deep.png alpha.png gradient.gif gradient.bmp photo.tiff"
+exact="gradient.png deep.png alpha.png gradient.gif gradient.bmp photo.tiff huge.png empty.png"
 jpegs="photo.jpg turned2.jpg turned3.jpg turned4.jpg turned5.jpg turned6.jpg turned7.jpg turned8.jpg cmyk.jpg"
 
 # make, each input as it is and the art at its row: the picture files, or
@@ -203,4 +213,6 @@ win "dropped/Ærø.png" <enter
 check "a dropped photo is made into af-zirud.000 beside it, and the tool says where" \
   '[ "$status" = 0 ] && same dropped/af-zirud.000 lin-deep.png.000 && grep -q "made .*dropped\\\\af-zirud.000" err'
 
+# The prefix's own server, which would outlive the test by a few seconds.
+/usr/lib/wine/wineserver -k 2>/dev/null
 summary windows-picture

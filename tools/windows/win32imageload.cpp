@@ -19,6 +19,7 @@
 #include "tools/read/imageload.h"
 #include "tools/read/limits.h"
 #include "tools/read/streamend.h"
+#include "tools/windows/win32declaredsize.h"
 #include "tools/windows/win32orientation.h"
 #include "tools/windows/win32replace.h"
 
@@ -103,6 +104,10 @@ bool loadimage(const std::string& path, Image& image, std::string& warning, std:
   std::vector<std::uint8_t> bytes;
   if (!readall(path, bytes, why)) return false;
   if (bytes.size() > 0xFFFFFFFFu) return io::failwith(why, "goes on past 1 GiB, more than any image a picture can be made of");
+  // Wine's decoders decode a whole image as they open it: the size the file
+  // declares is checked before a decoder is made.
+  if (const auto declared = win32::declaredsize(bytes); declared && !sizefits(declared->width, declared->height, why))
+    return false;
   if (!decode(bytes, image, why)) return false;
   StreamEnd end;
   end.feed(bytes.data(), bytes.size());
