@@ -53,6 +53,9 @@ PY
 for orientation in 2 3 4 5 6 7 8; do exifturned in/photo.jpg "in/turned$orientation.jpg" "$orientation"; done
 $convert in/photo.jpg -colorspace CMYK in/cmyk.jpg
 $convert in/deep.png -depth 8 -compress lzw in/photo.tiff
+# A colour profile embedded (Wine's own sRGB one): neither tool applies it.
+$convert in/gradient.png -profile "$WINEPREFIX/drive_c/windows/system32/spool/drivers/color/srgb color space profile.icm" \
+  in/profiled.png
 "$makefixtures" in >"$work/art.list"
 # Hostile photos: a PNG header that declares 40000x40000 pixels (6.4 GB as
 # RGBA, refused before any is decoded) and an empty file.
@@ -70,7 +73,7 @@ PY
 # picture is held to its Linux one within a bound: no more than 1 % of the
 # screen's pixels another colour (a photo turned the wrong way, or its
 # colours wrong, differs in most of them).
-exact="gradient.png deep.png alpha.png gradient.gif gradient.bmp photo.tiff huge.png empty.png"
+exact="gradient.png deep.png alpha.png gradient.gif gradient.bmp photo.tiff profiled.png huge.png empty.png"
 jpegs="photo.jpg turned2.jpg turned3.jpg turned4.jpg turned5.jpg turned6.jpg turned7.jpg turned8.jpg cmyk.jpg"
 
 # make, each input as it is and the art at its row: the picture files, or
