@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/windows/compat/afzcookie.h"
+#include "tools/windows/win32replace.h"
 
 std::FILE* fopencookie(void* cookie, const char*, cookie_io_functions_t functions) {
   wchar_t folder[MAX_PATH + 1], name[MAX_PATH + 1];
@@ -34,12 +35,5 @@ std::FILE* fopencookie(void* cookie, const char*, cookie_io_functions_t function
     if (got == 0) break;
   }
   SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
-  std::FILE* stream = fd >= 0 ? _fdopen(fd, "rb") : nullptr;
-  if (stream == nullptr) {
-    if (fd >= 0) _close(fd);
-    else CloseHandle(file);
-    errno = EMFILE;
-  }
-  return stream;
+  return tools::win32::handlestream(file, false);
 }

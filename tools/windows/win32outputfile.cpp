@@ -32,18 +32,6 @@ bool writeall(std::FILE* out, const Body& body, std::string& why) {
   return true;
 }
 
-// The file a handle holds, as a stream that closes it; null when it cannot
-// be one (the handle then closed).
-std::FILE* streamof(HANDLE file) {
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
-  std::FILE* out = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
-  if (out == nullptr) {
-    if (fd >= 0) _close(fd);
-    else CloseHandle(file);
-  }
-  return out;
-}
-
 bool writedirectly(const std::wstring& device, const Body& body, std::string& why) {
   const HANDLE file = CreateFileW(device.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, 0, nullptr);
@@ -51,7 +39,7 @@ bool writedirectly(const std::wstring& device, const Body& body, std::string& wh
     why = tools::win32::filefailure(GetLastError());
     return false;
   }
-  std::FILE* out = streamof(file);
+  std::FILE* out = tools::win32::handlestream(file, true);
   if (out == nullptr) return io::failwith(why, std::strerror(errno));
   const bool written = writeall(out, body, why);
   if (std::fclose(out) != 0 && written) return io::failwith(why, std::strerror(errno));
@@ -89,7 +77,7 @@ bool replace(const std::wstring& target, bool replaces, const Body& body, std::s
     CloseHandle(file);
     return io::failwith(why, "keeping the file's attributes and access: " + platform::win32::systemmessage(error));
   }
-  std::FILE* out = streamof(file);
+  std::FILE* out = tools::win32::handlestream(file, true);
   if (out == nullptr) return io::failwith(why, std::strerror(errno));
   bool ok = writeall(out, body, why);
   if (ok && FlushFileBuffers(file) == 0) {

@@ -17,6 +17,7 @@
 
 #include "platform/hosts/files/hostfiles.h"
 #include "tools/picture/countedstream.h"
+#include "tools/windows/win32replace.h"
 
 namespace tools {
 namespace {
@@ -40,19 +41,6 @@ void feed(std::FILE* inner, HANDLE pipe, std::uint64_t* bytes) {
 
 }  // namespace
 
-// A pipe's reading end as a stream; null with errno set, the handle closed.
-std::FILE* readend(HANDLE reader) {
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(reader), _O_RDONLY | _O_BINARY);
-  std::FILE* stream = fd >= 0 ? _fdopen(fd, "rb") : nullptr;
-  if (stream == nullptr) {
-    const int error = errno;
-    if (fd >= 0) _close(fd);
-    else CloseHandle(reader);
-    errno = error;
-  }
-  return stream;
-}
-
 std::FILE* countedstream(std::FILE* inner, std::uint64_t& bytes) {
   HANDLE reader = INVALID_HANDLE_VALUE, writer = INVALID_HANDLE_VALUE;
   if (CreatePipe(&reader, &writer, nullptr, 1 << 16) == 0) {
@@ -60,7 +48,7 @@ std::FILE* countedstream(std::FILE* inner, std::uint64_t& bytes) {
     errno = EMFILE;
     return nullptr;
   }
-  std::FILE* stream = readend(reader);
+  std::FILE* stream = win32::handlestream(reader, false);
   if (stream == nullptr) {
     CloseHandle(writer);
     std::fclose(inner);
@@ -87,7 +75,7 @@ class MemorySource : public FileSource {
       errno = EMFILE;
       return nullptr;
     }
-    std::FILE* stream = tools::readend(reader);
+    std::FILE* stream = tools::win32::handlestream(reader, false);
     if (stream == nullptr) {
       CloseHandle(writer);
       return nullptr;

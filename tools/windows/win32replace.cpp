@@ -72,12 +72,16 @@ std::FILE* openread(const std::wstring& wide) {
     errno = EISDIR;
     return nullptr;
   }
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
-  std::FILE* stream = fd >= 0 ? _fdopen(fd, "rb") : nullptr;
+  return handlestream(file, false);
+}
+
+std::FILE* handlestream(HANDLE handle, bool writing) {
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), (writing ? _O_WRONLY : _O_RDONLY) | _O_BINARY);
+  std::FILE* stream = fd >= 0 ? _fdopen(fd, writing ? "wb" : "rb") : nullptr;
   if (stream == nullptr) {
     const int error = errno;
     if (fd >= 0) _close(fd);
-    else CloseHandle(file);
+    else CloseHandle(handle);
     errno = error;
   }
   return stream;

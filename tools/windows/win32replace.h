@@ -20,6 +20,10 @@ std::optional<std::wstring> longpath(const std::string& path);
 // inputs, for long names too); null with errno set.
 std::FILE* openread(const std::wstring& wide);
 
+// A handle as a binary C stream, for writing or for reading, that closes it;
+// null with errno set, the handle then closed.
+std::FILE* handlestream(HANDLE handle, bool writing);
+
 // A short hidden name beside `target`'s own, ".afz" and six letters or
 // digits, as on Linux.
 std::wstring besidename(const std::wstring& target);
