@@ -107,7 +107,14 @@ bool writefolder(const std::string& folder, const std::vector<FolderFile>& files
     if (!flushed) return io::failwith(why, shown + ": flushing to disk: " + platform::win32::systemmessage(flusherror));
     if (!closed) return io::failwith(why, shown + ": " + platform::win32::systemmessage(GetLastError()));
   }
-  for (std::size_t i = 0; i < files.size(); ++i) {
+  // index.html, the page a visitor asks a folder for, is placed last: until
+  // it is, a visitor still gets the old page whole.
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (files[i].name != "index.html") order.push_back(i);
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (files[i].name == "index.html") order.push_back(i);
+  for (const std::size_t i : order) {
     const std::string shown = folder + "\\" + files[i].name;
     if (found[i].link && !unlink(names[i]))
       return io::failwith(why, shown + ": " + tools::win32::filefailure(GetLastError()));
