@@ -5,9 +5,6 @@
 
 #include <signal.h>
 
-#include <random>
-#include <string>
-
 namespace io {
 
 inline constexpr int endingsignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -32,12 +29,12 @@ class SignalsHeld {
 };
 
 // The handlers a writer puts on the ending signals while it has a temporary
-// to remove. Each writer keeps one at namespace scope, since its handler
+// to remove. The writer keeps one at namespace scope, since its handler
 // reads it.
 class EndingHandlers {
  public:
   // Puts `handler` on each ending signal; a signal the program ignores stays
-  // ignored.
+  // ignored (started under nohup, say).
   void install(void (*handler)(int)) {
     struct sigaction action{};
     action.sa_handler = handler;
@@ -67,14 +64,29 @@ class EndingHandlers {
   bool installed_[signalcount] = {};
 };
 
-// A temporary's hidden name: ".afz" and six letters or digits, 10 bytes, so
-// that any name short enough for its folder leaves room for it.
-inline std::string temporaryleaf() {
-  static std::mt19937 random{std::random_device{}()};
-  constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string leaf = ".afz";
-  for (int i = 0; i < 6; ++i) leaf += letters[random() % (sizeof letters - 1)];
-  return leaf;
-}
+// A file grown past the size limit (`ulimit -f`) raises SIGXFSZ, which by
+// default ends the program at once with a core, its temporaries left behind.
+// Ignored for this object's lifetime, the write that would pass the limit
+// fails with EFBIG instead, and is told and cleaned up as a full disk is.
+// A program that ignores it already, or catches it, keeps its own way.
+class FileSizeLimitAsError {
+ public:
+  FileSizeLimitAsError() {
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ignoring_ = ::sigaction(SIGXFSZ, nullptr, &previous_) == 0 && previous_.sa_handler == SIG_DFL &&
+                ::sigaction(SIGXFSZ, &ignore, nullptr) == 0;
+  }
+  ~FileSizeLimitAsError() {
+    if (ignoring_) ::sigaction(SIGXFSZ, &previous_, nullptr);
+  }
+  FileSizeLimitAsError(const FileSizeLimitAsError&) = delete;
+  FileSizeLimitAsError& operator=(const FileSizeLimitAsError&) = delete;
+
+ private:
+  struct sigaction previous_{};
+  bool ignoring_ = false;
+};
 
 }  // namespace io

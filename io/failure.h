@@ -4,6 +4,8 @@
 // verdict (a reason left from before is no failure of this call).
 #pragma once
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -13,6 +15,19 @@ namespace io {
 inline bool failwith(std::string& why, std::string reason) {
   why = std::move(reason);
   return false;
+}
+
+// The system's word for `error`, after what was being done when it came
+// ("flushing to disk: No space left on device"); the word alone without it.
+inline std::string errortext(const std::string& doing, int error) {
+  return doing.empty() ? std::string(std::strerror(error)) : doing + ": " + std::strerror(error);
+}
+
+// `return failwitherrno(why, "flushing to disk");`: errno is read before
+// anything is built that could change it.
+inline bool failwitherrno(std::string& why, const char* doing = "") {
+  const int error = errno;
+  return failwith(why, errortext(doing, error));
 }
 
 }  // namespace io

@@ -9,15 +9,17 @@ namespace io {
 
 // Writes an output file the way users expect: "-" is standard output; a
 // device or FIFO is written directly; a symlink is followed and its target
-// replaced; a regular file is written to a short temporary name beside it,
-// flushed to disk and renamed over it, a new file getting 0666 less the
-// umask, a replaced one keeping its owner where allowed, its extended
-// attributes and ACL (not file capabilities), and its permission bits (the
-// set-user-ID and set-group-ID bits only where both owner and group are
-// kept, as a program must not become set-ID for someone else). `body` writes
-// the whole content to `out`; on any failure (body, write, flush, close,
-// keeping an attribute, rename) or a signal that ends the program, the old
-// file stays as it was and no temporary is left; `why` says what failed.
+// replaced (in a sticky folder for all, only as the kernel's
+// protected_symlinks rule follows it: io/ownership.h); a regular file is
+// written to a short temporary name beside it, flushed to disk and renamed
+// over it, a new file getting 0666 less the umask, a replaced one its owner,
+// permission bits, extended attributes and ACL where it is the writer's to
+// hand on (io/ownership.h: never those of a file planted in a shared folder;
+// never its file capabilities; its set-ID bits only with both its owner and
+// group). `body` writes the whole content to `out`; on any failure (body,
+// write, flush, close, a file-size limit, keeping an attribute, rename) or a
+// signal that ends the program, the old file stays as it was and no
+// temporary is left; `why` says what failed.
 //
 // The rename is what keeps the old file whole through any failure, so a
 // replaced file with other hard links is not written in place: its name

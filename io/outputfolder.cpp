@@ -1,90 +1,25 @@
 #include "io/outputfolder.h"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
-#include <atomic>
 #include <cerrno>
-#include <cstring>
 
 #include "io/endingsignals.h"
+#include "io/failure.h"
+#include "io/heldfolder.h"
+#include "io/ownership.h"
+#include "io/temporaryfile.h"
 
 namespace io {
 namespace {
 
-// A page is a handful of files; a folder of more is written in parts.
-constexpr std::size_t mostfiles = 16;
-// A temporary's name and its terminating NUL.
-constexpr std::size_t leafsize = 11;
-
-// The temporaries to remove if an ending signal comes: the folder's
-// descriptor and their names, read by the handler, so lock-free atomics of
-// buffers that stay put while set.
-std::atomic<int> pendingfolder{-1};
-std::array<std::atomic<const char*>, mostfiles> pending{};
-static_assert(std::atomic<const char*>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
-EndingHandlers handlers;
-
-extern "C" void removependingthenend(int signal) {
-  const int folder = pendingfolder.load();
-  for (auto& name : pending)
-    if (const char* leaf = name.exchange(nullptr)) ::unlinkat(folder, leaf, 0);
-  handlers.reraise(signal);
-}
-
-// The temporaries of one write, removed when it ends without renaming them,
-// and by the handler it installs for as long as it lives.
-class Temporaries {
- public:
-  explicit Temporaries(int folder) : folder_(folder) {
-    pendingfolder = folder;
-    handlers.install(removependingthenend);
-  }
-  ~Temporaries() {
-    {
-      const SignalsHeld held;
-      for (std::size_t i = 0; i < count_; ++i)
-        if (pending[i].exchange(nullptr) != nullptr) ::unlinkat(folder_, leaves_[i].data(), 0);
-    }
-    handlers.restore();
-    pendingfolder = -1;
-  }
-  Temporaries(const Temporaries&) = delete;
-  Temporaries& operator=(const Temporaries&) = delete;
-
-  // A new temporary, open for writing; -1 with errno set.
-  int create() {
-    std::array<char, leafsize>& leaf = leaves_[count_];
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::string name = temporaryleaf();
-      std::memcpy(leaf.data(), name.c_str(), leafsize);
-      const SignalsHeld held;
-      // 0666, so that the kernel applies the umask (and a default ACL).
-      const int fd = ::openat(folder_, leaf.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (fd >= 0) {
-        pending[count_++] = leaf.data();
-        return fd;
-      }
-      if (errno != EEXIST) break;
-    }
-    return -1;
-  }
-  const char* leaf(std::size_t i) const { return leaves_[i].data(); }
-  // Renamed into place: no longer the handler's to remove.
-  void placed(std::size_t i) { pending[i] = nullptr; }
-
- private:
-  int folder_;
-  std::size_t count_ = 0;
-  std::array<std::array<char, leafsize>, mostfiles> leaves_{};
-};
-
-std::string failure(const std::string& name, const char* what, int error) {
-  return name + ": " + (what[0] != '\0' ? std::string(what) + ": " : "") + std::strerror(error);
-}
+// Each file may take a second temporary name, to set its old one aside under.
+constexpr std::size_t mostfiles = TemporaryFiles::most / 2;
+// The page a visitor asks the folder for: placed last, once all it links are.
+constexpr char entrypage[] = "index.html";
 
 bool writewhole(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -99,103 +34,158 @@ bool writewhole(int fd, std::string_view bytes) {
   return true;
 }
 
-// A replaced page file keeps who may read it; a web page has no use for the
-// set-ID bits, and they are not carried to a file of another owner anyway.
-void keepownerandmode(int fd, const struct stat& old) {
-  if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-  (void)::fchmod(fd, old.st_mode & 0777);
-}
+// One file of the folder: what stood at its name before, and how its new
+// one was put there, so that it can be taken back.
+struct Entry {
+  const FolderFile* file;
+  std::string shown;  // folder/name, as the user is told of it
+  Descriptor old;
+  struct stat oldstat{};
+  bool existed = false;
+  std::size_t temporary = 0;
+  enum { waiting, fresh, exchanged, setaside } how = waiting;
+  std::size_t aside = 0;
+};
 
-class Descriptor {
+class Placing {
  public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
+  Placing(int folder, TemporaryFiles& temporaries) : folder_(folder), temporaries_(temporaries) {}
+
+  // Puts the new file at its name, the old one (if any) kept under a
+  // temporary name until the whole folder is placed; false with errno set.
+  bool place(Entry& e) {
+    const char* from = temporaries_.name(e.temporary);
+    const char* to = e.file->name.c_str();
+    if (!e.existed) {
+      if (::renameat2(folder_, from, folder_, to, RENAME_NOREPLACE) != 0) {
+        // A file system without it (NFS, say): the name was free a moment ago.
+        struct stat now;
+        if (errno != EINVAL) return false;
+        if (::fstatat(folder_, to, &now, AT_SYMLINK_NOFOLLOW) == 0) return errno = EEXIST, false;
+        if (::renameat(folder_, from, folder_, to) != 0) return false;
+      }
+      temporaries_.placed(e.temporary);
+      e.how = Entry::fresh;
+      return true;
+    }
+    // Swapped with the old file in one step, which then waits under the
+    // temporary's name; where the file system cannot swap, the old file is
+    // renamed aside first.
+    if (::renameat2(folder_, from, folder_, to, RENAME_EXCHANGE) == 0) {
+      e.how = Entry::exchanged;
+      struct stat out;
+      // A folder raced in after the check is no old page file: put back.
+      if (::fstatat(folder_, from, &out, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(out.st_mode)) return errno = EISDIR, false;
+      return true;
+    }
+    if (errno != EINVAL) return false;
+    const int reserved = temporaries_.create();
+    if (reserved < 0) return false;
+    ::close(reserved);
+    e.aside = temporaries_.count() - 1;
+    if (::renameat(folder_, to, folder_, temporaries_.name(e.aside)) != 0) return false;
+    e.how = Entry::setaside;
+    if (::renameat(folder_, from, folder_, to) != 0) return false;
+    temporaries_.placed(e.temporary);
+    return true;
   }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closed, checked, and no longer this object's to close.
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
+
+  // Takes a placed file back out and puts its old one back; false with errno.
+  bool takeback(Entry& e) {
+    const char* name = e.file->name.c_str();
+    switch (e.how) {
+      case Entry::waiting: return true;
+      case Entry::fresh: return ::unlinkat(folder_, name, 0) == 0;
+      case Entry::exchanged:
+        return ::renameat2(folder_, temporaries_.name(e.temporary), folder_, name, RENAME_EXCHANGE) == 0;
+      case Entry::setaside:
+        if (::renameat(folder_, temporaries_.name(e.aside), folder_, name) != 0) return false;
+        temporaries_.placed(e.aside);
+        return true;
+    }
+    return true;
   }
 
  private:
-  int fd_;
+  int folder_;
+  TemporaryFiles& temporaries_;
 };
+
+// What stands at each name now, each checked to be one that a rename can
+// replace: no folder there, and no other user's file in a sticky folder.
+bool checknames(int folder, const struct stat& folderstat, std::vector<Entry>& entries, std::string& why) {
+  for (Entry& e : entries) {
+    e.existed = holdentry(folder, e.file->name, e.old, e.oldstat);
+    if (!e.existed && errno != ENOENT) return failwith(why, errortext(e.shown, errno));
+    if (!e.existed) continue;
+    if (S_ISDIR(e.oldstat.st_mode)) return failwith(why, errortext(e.shown, EISDIR));
+    if (!mayreplace(folderstat, e.oldstat))
+      return failwith(why, errortext(e.shown + ": another user's, in a sticky folder", EPERM));
+  }
+  return true;
+}
+
+bool writetemporary(const struct stat& folderstat, TemporaryFiles& temporaries, Entry& e, std::string& why) {
+  Descriptor out(temporaries.create());
+  e.temporary = temporaries.count() - 1;
+  if (out.get() < 0) return failwith(why, errortext(e.shown + ": creating a file beside it", errno));
+  std::string reason;
+  if (e.existed && S_ISREG(e.oldstat.st_mode) &&
+      !keepownerandmode(out.get(), e.old.get(), folderstat, e.oldstat, reason))
+    return failwith(why, e.shown + ": " + reason);
+  if (!writewhole(out.get(), e.file->bytes)) return failwith(why, errortext(e.shown, errno));
+  if (::fsync(out.get()) != 0) return failwith(why, errortext(e.shown + ": flushing to disk", errno));
+  if (!out.close()) return failwith(why, errortext(e.shown, errno));
+  return true;
+}
+
+// The files in the order they are placed: the entry page last.
+std::vector<Entry> entriesof(const std::string& folder, const std::vector<FolderFile>& files) {
+  std::vector<Entry> entries(files.size());
+  std::size_t at = 0;
+  for (const bool last : {false, true})
+    for (const FolderFile& file : files)
+      if ((file.name == entrypage) == last) {
+        entries[at].file = &file;
+        entries[at++].shown = folder + "/" + file.name;
+      }
+  return entries;
+}
+
+// All placed, or what was placed taken back.
+bool placeall(int folder, TemporaryFiles& temporaries, std::vector<Entry>& entries, std::string& why) {
+  Placing placing(folder, temporaries);
+  // The renames as one step: a signal now waits until the folder is whole.
+  const SignalsHeld held;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (placing.place(entries[i])) continue;
+    std::string reason = errortext(entries[i].shown + ": renaming into place", errno);
+    for (std::size_t j = i + 1; j-- > 0;)
+      if (!placing.takeback(entries[j])) {
+        reason += "; the earlier " + entries[j].shown + " could not be put back: " + std::strerror(errno);
+        break;
+      }
+    return failwith(why, reason);
+  }
+  return true;
+}
 
 }  // namespace
 
 bool writefolder(const std::string& folder, const std::vector<FolderFile>& files, std::string& why) {
-  if (files.size() > mostfiles) {
-    why = folder + ": " + std::strerror(E2BIG);
-    return false;
-  }
-  const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0) {
-    why = failure(folder, "", errno);
-    return false;
-  }
-  // What stands at each name now: a folder there is in the way (a rename
-  // would fail half-way through the page), a regular file hands on its mode.
-  std::vector<struct stat> old(files.size());
-  std::vector<bool> replaces(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string name = folder + "/" + files[i].name;
-    if (::fstatat(dir.get(), files[i].name.c_str(), &old[i], AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) {
-        why = failure(name, "", errno);
-        return false;
-      }
-      continue;
-    }
-    if (S_ISDIR(old[i].st_mode)) {
-      why = failure(name, "", EISDIR);
-      return false;
-    }
-    replaces[i] = S_ISREG(old[i].st_mode);
-  }
-
-  Temporaries temporaries(dir.get());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string name = folder + "/" + files[i].name;
-    Descriptor out(temporaries.create());
-    if (out.get() < 0) {
-      why = failure(name, "creating a file beside it", errno);
-      return false;
-    }
-    if (replaces[i]) keepownerandmode(out.get(), old[i]);
-    if (!writewhole(out.get(), files[i].bytes)) {
-      why = failure(name, "", errno);
-      return false;
-    }
-    if (::fsync(out.get()) != 0) {
-      why = failure(name, "flushing to disk", errno);
-      return false;
-    }
-    if (!out.close()) {
-      why = failure(name, "", errno);
-      return false;
-    }
-  }
-  {
-    // The renames as one step: a signal now waits until the page is whole.
-    const SignalsHeld held;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      if (::renameat(dir.get(), temporaries.leaf(i), dir.get(), files[i].name.c_str()) != 0) {
-        why = failure(folder + "/" + files[i].name, "renaming into place", errno);
-        return false;
-      }
-      temporaries.placed(i);
-    }
-  }
+  if (files.size() > mostfiles) return failwith(why, errortext(folder, E2BIG));
+  Descriptor dir;
+  struct stat dirstat;
+  std::string reason;
+  if (!openfolder(folder, dir, dirstat, reason)) return failwith(why, folder + ": " + reason);
+  std::vector<Entry> entries = entriesof(folder, files);
+  if (!checknames(dir.get(), dirstat, entries, why)) return false;
+  TemporaryFiles temporaries(dir.get());
+  for (Entry& e : entries)
+    if (!writetemporary(dirstat, temporaries, e, why)) return false;
+  if (!placeall(dir.get(), temporaries, entries, why)) return false;
   // The new names themselves on disk, as the files' contents are.
-  if (::fsync(dir.get()) != 0 && errno != EINVAL) {
-    why = failure(folder, "flushing to disk", errno);
-    return false;
-  }
+  if (::fsync(dir.get()) != 0 && errno != EINVAL) return failwith(why, errortext(folder + ": flushing to disk", errno));
   return true;
 }
 

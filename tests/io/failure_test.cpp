@@ -2,10 +2,13 @@
 // holds from before is no failure of this call, and a failure gives one.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "io/failure.h"
 #include "io/png.h"
 #include "tests/support/rig.h"
 #include "tools/page/page.h"
@@ -51,6 +54,20 @@ TEST(Failure, IsToldByTheResultNotByAReasonLeftFromBefore) {
     else
       EXPECT_NE(why, "a reason from an earlier call") << c.name << ": no reason given";
   }
+}
+
+// The system's word comes after what was being done, or alone; errno is
+// read before the reason is built.
+TEST(Failure, TellsTheSystemsWordAfterWhatWasBeingDone) {
+  EXPECT_EQ(io::errortext("flushing to disk", ENOSPC), "flushing to disk: " + std::string(std::strerror(ENOSPC)));
+  EXPECT_EQ(io::errortext("", EISDIR), std::strerror(EISDIR));
+  std::string why;
+  errno = EFBIG;
+  EXPECT_FALSE(io::failwitherrno(why, "renaming into place"));
+  EXPECT_EQ(why, "renaming into place: " + std::string(std::strerror(EFBIG)));
+  errno = EACCES;
+  EXPECT_FALSE(io::failwitherrno(why));
+  EXPECT_EQ(why, std::strerror(EACCES));
 }
 
 }  // namespace

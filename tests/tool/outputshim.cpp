@@ -6,9 +6,15 @@
 // AFZ_SHIM_REFUSE_CHOWN set, fchown fails with EPERM, as on a file system
 // that keeps its own owners (root squashed over NFS, say), even for root;
 // with AFZ_SHIM_REFUSE_XATTR, fsetxattr fails with EPERM, as for a security
-// label that the system's policy will not let this user give.
+// label that the system's policy will not let this user give. Renames
+// (rename, renameat, renameat2) are counted: with AFZ_SHIM_FAIL_RENAME=N the
+// Nth fails with EIO, as a disk that fails at that step; with
+// AFZ_SHIM_RACE_FOLDER=N a folder is put at the Nth one's target first; with
+// AFZ_SHIM_NO_SWAP, renameat2's RENAME_EXCHANGE and RENAME_NOREPLACE fail
+// with EINVAL, as on a file system that has neither (NFS, say).
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -62,9 +68,48 @@ extern "C" int fdatasync(int fd) {
   return next<int (*)(int)>("fdatasync")(fd);
 }
 
+// The path a name relative to a folder's descriptor stands for.
+std::string pathat(int folder, const char* name) {
+  if (name[0] == '/' || folder == AT_FDCWD) return name;
+  return pathof(folder) + "/" + name;
+}
+
+int setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::atoi(value) : 0;
+}
+
+// Counts this rename, over the whole process; true for the one to fail.
+// Before the one to race, a folder takes the place of what stands at its
+// target, as another user's would between the tool's check and its rename.
+bool failsnow(int tofolder, const char* to) {
+  static int renames = 0;
+  ++renames;
+  if (renames == setting("AFZ_SHIM_RACE_FOLDER")) {
+    ::unlinkat(tofolder, to, 0);
+    ::mkdirat(tofolder, to, 0755);
+  }
+  return renames == setting("AFZ_SHIM_FAIL_RENAME");
+}
+
 extern "C" int rename(const char* from, const char* to) noexcept {
   note(std::string("rename ") + from + " " + to);
+  if (failsnow(AT_FDCWD, to)) return errno = EIO, -1;
   return next<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+extern "C" int renameat(int fromfolder, const char* from, int tofolder, const char* to) noexcept {
+  note("rename " + pathat(fromfolder, from) + " " + pathat(tofolder, to));
+  if (failsnow(tofolder, to)) return errno = EIO, -1;
+  return next<int (*)(int, const char*, int, const char*)>("renameat")(fromfolder, from, tofolder, to);
+}
+
+extern "C" int renameat2(int fromfolder, const char* from, int tofolder, const char* to, unsigned flags) noexcept {
+  note("rename " + pathat(fromfolder, from) + " " + pathat(tofolder, to));
+  if (flags != 0 && std::getenv("AFZ_SHIM_NO_SWAP") != nullptr) return errno = EINVAL, -1;
+  if (failsnow(tofolder, to)) return errno = EIO, -1;
+  return next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(fromfolder, from, tofolder, to,
+                                                                                   flags);
 }
 
 extern "C" int fchown(int fd, uid_t owner, gid_t group) {

@@ -90,12 +90,20 @@ cp sample.png old.png && cp sample.png old.copy
 run render "$sample" old.png
 rendered=$status
 mkdir full && cp old.copy full/old.png
-# A write that fails part way: files may not grow past 1 KB, and the signal
-# that would say so is ignored, so write() fails with EFBIG as on a full disk.
-(ulimit -f 1 && trap '' XFSZ && exec "$tool" render "$sample" full/old.png) 2>"$err"
+# A write that fails part way: files may not grow past 1 KB. With the signal
+# that says so ignored, write() fails with EFBIG as on a full disk; at its
+# default (as a shell leaves it) the tool ignores it itself while it writes,
+# rather than be ended with its temporary left (status 153).
+for xfsz in --ignore-signal=XFSZ --default-signal=XFSZ; do
+  (ulimit -f 1 && exec env "$xfsz" "$tool" render "$sample" full/old.png) 2>"$err"
+  status=$?
+  check "a failed write ($xfsz): status 2, one line why, the old file intact, no temporary left (status $status)" \
+    '[ $rendered = 0 ] && [ $status = 2 ] && [ "$(wc -l <"$err")" = 1 ] && says "full/old.png: File too large" && cmp -s full/old.png old.copy && [ "$(ls -A full)" = old.png ]'
+done
+(ulimit -f 1 && exec env --default-signal=XFSZ "$tool" render "$sample" -) >full/stdout.png 2>"$err"
 status=$?
-check "a failed write: status 2, one line why, the old file intact, no temporary left (status $status)" \
-  '[ $rendered = 0 ] && [ $status = 2 ] && [ "$(wc -l <"$err")" = 1 ] && says "full/old.png: File too large" && cmp -s full/old.png old.copy && [ "$(ls -A full)" = old.png ]'
+check "and to standard output, redirected to a file (status $status)" \
+  '[ $status = 2 ] && [ "$(wc -l <"$err")" = 1 ] && says "File too large"'
 
 for command in "--help" "--version" "check $sample" "render $sample -" "make input.png -" "record --seconds 1 $sample -"; do
   # shellcheck disable=SC2086
@@ -134,7 +142,7 @@ status=$?
 fsynced=$(sed -n 's/^fsync //p' calls) renamed=$(sed -n 's/^rename //p' calls)
 check "the new file is flushed to disk, then renamed into place ($(tr '\n' ';' <calls))" \
   '[ $status = 0 ] && [ "$(cut -d" " -f1 calls | tr "\n" " ")" = "fsync rename " ] &&
-   [ "$(basename "$fsynced")" = "$(basename "${renamed%% *}")" ] && [ "${renamed##* }" = synced.000 ]'
+   [ "$fsynced" = "${renamed%% *}" ] && [ "${renamed##* }" = "$work/synced.000" ]'
 
 # A replaced file keeps its extended attributes and ACL; it is replaced by a
 # rename all the same, so that the old file survives any failure: its other
@@ -177,6 +185,44 @@ status=$?
 check "as one replaced by another user ($(stat -c '%a %u:%g' shared/setid.000))" \
   '[ $status = 0 ] && [ "$(stat -c "%a %u:%g" shared/setid.000)" = "1777 65534:65534" ] && cmp -s shared/setid.000 new.000'
 
+# In folders others can write (a sticky /tmp, a group's shared folder),
+# nothing another user planted decides what the tool writes. A file planted
+# there by user 60001, with a mode that lets them write it, is replaced by
+# root's own file with the umask's mode; a link 60001 planted in a sticky
+# folder for all is not followed (as the kernel's protected_symlinks rule
+# would not), dangling or not, and the decoy it points at is left alone.
+for shared in 1777 2775; do
+  rm -rf "planted$shared" && mkdir "planted$shared" && chmod "$shared" "planted$shared"
+  printf 'planted' >"planted$shared/theirs.000" && chown 60001:60001 "planted$shared/theirs.000" &&
+    chmod 666 "planted$shared/theirs.000"
+  masked=$(umask) && umask 022
+  run make input.png "planted$shared/theirs.000"
+  umask "$masked"
+  check "a file planted by another user in a $shared folder hands on neither owner nor mode ($(stat -c '%a %u' "planted$shared/theirs.000"))" \
+    '[ $status = 0 ] && [ "$(stat -c "%a %u" "planted$shared/theirs.000")" = "644 0" ] && cmp -s "planted$shared/theirs.000" new.000'
+done
+mkdir sticky && chmod 1777 sticky && printf 'decoy' >decoy.000
+ln -s "$work/decoy.000" sticky/theirs.png && chown -h 60001:60001 sticky/theirs.png
+ln -s "$work/made-by-link.png" sticky/dangling.png && chown -h 60001:60001 sticky/dangling.png
+for link in theirs dangling; do
+  run render "$sample" "sticky/$link.png"
+  check "a $link link another user planted in a sticky folder is not followed, in one line (status $status)" \
+    '[ $status = 2 ] && [ "$(cat "$err")" = "af-zirud-picture: sticky/$link.png: a link in a shared folder that neither you nor the folder'"'"'s owner made: not followed" ] &&
+     [ "$(cat decoy.000)" = decoy ] && [ ! -e made-by-link.png ] && [ -L "sticky/$link.png" ] && [ "$(ls -A sticky | wc -l)" = 2 ]'
+done
+ln -s "$work/mine.png" sticky/mine.png
+run render "$sample" sticky/mine.png
+check "while the writer's own link there is followed (status $status)" '[ $status = 0 ] && cmp -s mine.png sample.png'
+
+# A rename that fails (the shim fails the first) leaves the old file and no
+# temporary beside it.
+printf 'old' >faulty.000
+AFZ_SHIM_FAIL_RENAME=1 LD_PRELOAD="$shim" "$tool" make input.png faulty.000 2>"$err"
+status=$?
+check "a rename that fails: status 2, one line, the old file kept, no temporary (status $status)" \
+  '[ $status = 2 ] && [ "$(cat "$err")" = "af-zirud-picture: faulty.000: renaming into place: Input/output error" ] &&
+   [ "$(cat faulty.000)" = old ] && [ -z "$(ls -A | grep "^\.afz")" ]'
+
 # A signal that ends the tool mid-write (SIGINT from the terminal, SIGTERM,
 # SIGHUP) leaves the old file as it was and no temporary beside it. The shim
 # holds each write at its flush to disk, the file's bytes written; `record`
@@ -211,6 +257,40 @@ for signal in INT TERM HUP; do
   done
 done
 exec 7>&-
+
+# The temporary is removed through the folder it was made in, not by its
+# path: with the output's folder swapped for another mid-write, the signal
+# leaves no temporary in the moved folder and touches nothing in the new one.
+rm -rf sig sig-moved && mkdir sig && printf 'old' >sig/old.000 && rm -f "$work/calls"
+env --default-signal=INT AFZ_SHIM_LOG="$work/calls" AFZ_SHIM_PAUSE=60 LD_PRELOAD="$shim" "$tool" make input.png sig/old.000 2>"$err" &
+pid=$!
+track "$pid"
+for _ in $(seq 200); do [ -s "$work/calls" ] && break; sleep 0.05; done
+mv sig sig-moved && mkdir sig && printf 'new folder' >sig/old.000
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+check "a folder swapped mid-write keeps no temporary, the new one untouched (status $status)" \
+  '[ $status = 143 ] && [ "$(ls -A sig-moved)" = old.000 ] && [ "$(cat sig-moved/old.000)" = old ] &&
+   [ "$(ls -A sig)" = old.000 ] && [ "$(cat sig/old.000)" = "new folder" ]'
+
+# Started with SIGHUP ignored (nohup), the tool leaves it ignored while it
+# writes, and catches the others: the kernel's own account of its signals,
+# read while the write is held at its flush.
+rm -rf sig && mkdir sig && rm -f "$work/calls"
+env --ignore-signal=HUP --default-signal=INT AFZ_SHIM_LOG="$work/calls" AFZ_SHIM_PAUSE=60 LD_PRELOAD="$shim" \
+  "$tool" make input.png sig/nohup.000 2>"$err" &
+pid=$!
+track "$pid"
+for _ in $(seq 200); do [ -s "$work/calls" ] && break; sleep 0.05; done
+ignored=$((0x$(sed -n 's/^SigIgn:\t//p' "/proc/$pid/status"))) caught=$((0x$(sed -n 's/^SigCgt:\t//p' "/proc/$pid/status")))
+kill -HUP "$pid"
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+check "an ignored SIGHUP stays ignored mid-write, SIGINT and SIGTERM are caught (status $status)" \
+  '[ $((ignored & 1)) = 1 ] && [ $((caught & 1)) = 0 ] && [ $((caught >> 1 & 1)) = 1 ] && [ $((caught >> 14 & 1)) = 1 ] &&
+   [ $status = 143 ] && [ -z "$(ls -A sig)" ]'
 
 # Started with standard output and error closed, the tool holds their numbers
 # (with /dev/null), so that the file it writes cannot take one of them and

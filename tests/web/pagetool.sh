@@ -2,12 +2,16 @@
 # `af-zirud-picture page` as a whole process, with page files of its own: the
 # tool is copied into a scratch install (bin/ beside share/af-zirud/page/),
 # where it finds them as it finds the installed ones.
-#   pagetool.sh AF-ZIRUD-PICTURE SAMPLE.000
+#   pagetool.sh AF-ZIRUD-PICTURE SAMPLE.000 OUTPUT-SHIM
+# (OUTPUT-SHIM: the library of tests/tool/outputshim.cpp, preloaded to watch
+# and fail the renames.)
 set -uo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$here/tests/lib/harness.sh"
 harness_init
-built="$1" sample="$2"
+built="$1" sample="$2" shim="$(realpath "$3")"
+# Under AddressSanitizer the shim is preloaded ahead of its runtime.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
 install="$work/install"
 mkdir -p "$install/bin" "$install/share/af-zirud/page"
@@ -99,14 +103,123 @@ cp -a "$work/whole" "$work/whole-before"
 cp "$page/af-zirud.wasm" "$work/small.wasm"
 head -c 300000 /dev/zero >>"$page/af-zirud.wasm"
 printf 'body{color:red}\n' >"$page/page.css"
-(trap '' XFSZ; ulimit -f 200; exec "$tool" page "$sample" "$work/whole") >"$work/out" 2>"$work/err"
-status=$?
+# With SIGXFSZ ignored, and at its default as a shell leaves it (the tool
+# then ignores it itself while it writes, rather than be ended by it).
+for xfsz in --ignore-signal=XFSZ --default-signal=XFSZ; do
+  (ulimit -f 200; exec env "$xfsz" "$tool" page "$sample" "$work/whole") >"$work/out" 2>"$work/err"
+  status=$?
+  check "a write that fails part-way ($xfsz): status 2, one line naming the file ($(head -c 160 "$work/err"))" \
+    '[ "$status" = 2 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q "af-zirud\.[0-9a-f]\{16\}\.wasm: File too large" "$work/err"'
+  check "and the earlier page is whole, with no new file beside it" \
+    'diff -r "$work/whole-before" "$work/whole" >/dev/null'
+done
 cp "$work/small.wasm" "$page/af-zirud.wasm"
 printf 'body{}\n' >"$page/page.css"
-check "a write that fails part-way: status 2, one line naming the file ($(head -c 160 "$work/err"))" \
-  '[ "$status" = 2 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q "af-zirud\.[0-9a-f]\{16\}\.wasm: File too large" "$work/err"'
-check "and the earlier page is whole, with no new file beside it" \
-  'diff -r "$work/whole-before" "$work/whole" >/dev/null'
+
+# --- Whole or not at all, in folders others can write --------------------
+# A page of another picture and another style to be replaced: a picture of
+# 500 yellow pixels, and the new page's style under a new (hashed) name.
+{ head -c 128 "$sample"; printf '\xc1\x0e%.0s' $(seq 500); } >"$work/other.000"
+"$tool" page --url https://example.org/earlier/ "$work/other.000" "$work/earlier" 2>"$work/err"
+printf 'body{color:navy}\n' >"$page/page.css"
+# index.html is renamed into place after every file it links, into a new
+# folder and over an earlier page alike.
+rm -f "$work/calls" && cp -a "$work/earlier" "$work/over"
+AFZ_SHIM_LOG="$work/calls" LD_PRELOAD="$shim" "$tool" page "$sample" "$work/fresh" 2>"$work/err" &&
+  AFZ_SHIM_LOG="$work/calls" LD_PRELOAD="$shim" "$tool" page "$sample" "$work/over" 2>>"$work/err"
+status=$?
+check "index.html is placed last, in a new folder and over an earlier page ($(grep -c '/index.html$' "$work/calls") renames onto it)" \
+  '[ $status = 0 ] && [ "$(grep "^rename " "$work/calls" | grep -c "/fresh/index.html$")" = 1 ] &&
+   [ "$(grep "^rename .*/fresh/" "$work/calls" | tail -n1)" = "$(grep "^rename .*/fresh/index.html$" "$work/calls")" ] &&
+   [ "$(grep "^rename .*/over/" "$work/calls" | tail -n1)" = "$(grep "^rename .*/over/index.html$" "$work/calls")" ]'
+# Each rename failing in turn (the shim fails the Nth), with the file
+# system's swap of two names and without it (the old file then set aside
+# first): status 2, one line, and the folder the earlier page again, with no
+# temporary beside it; past the last rename, the new page.
+for swap in with without; do
+  rolledback=0 n=0
+  while [ $n -lt 30 ]; do
+    n=$((n + 1))
+    rm -rf "$work/faulty" && cp -a "$work/earlier" "$work/faulty"
+    if [ $swap = with ]; then unset AFZ_SHIM_NO_SWAP; else export AFZ_SHIM_NO_SWAP=1; fi
+    AFZ_SHIM_FAIL_RENAME=$n LD_PRELOAD="$shim" "$tool" page "$sample" "$work/faulty" 2>"$work/err"
+    status=$?
+    unset AFZ_SHIM_NO_SWAP
+    [ $status = 0 ] && break
+    if [ $status = 2 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q "renaming into place: Input/output error" "$work/err" &&
+       diff -r "$work/earlier" "$work/faulty" >/dev/null; then
+      rolledback=$((rolledback + 1))
+    else
+      bad "rename $n failing ($swap the swap): status $status, $(head -c 200 "$work/err"), $(diff -r "$work/earlier" "$work/faulty" | head -n3)"
+    fi
+  done
+  check "each of the $((n - 1)) renames failing ($swap the swap) leaves the earlier page whole, told in one line ($rolledback put back)" \
+    '[ $rolledback = $((n - 1)) ] && [ $rolledback -ge 7 ]'
+  check "and past the last one, the new page is placed ($swap the swap)" \
+    '[ $status = 0 ] && cmp -s "$sample" "$work/faulty/af-zirud.000" && [ -z "$(ls -A "$work/faulty" | grep "^\.afz")" ]'
+done
+# A folder raced into each name in turn, between the check and the rename
+# (the shim makes it, as another user would in a shared folder): the page is
+# refused in one line, every other name is the earlier page's again, and no
+# temporary is left.
+raced=0
+for n in 1 2 3 4 5 6 7; do
+  rm -rf "$work/faulty" && cp -a "$work/earlier" "$work/faulty"
+  AFZ_SHIM_RACE_FOLDER=$n LD_PRELOAD="$shim" "$tool" page "$sample" "$work/faulty" 2>"$work/err"
+  status=$?
+  # Each name the earlier page's file or the one raced folder, no other.
+  folders=0 other=0
+  for f in $( (cd "$work/earlier" && printf '%s\n' * .[!.]*; cd "$work/faulty" && printf '%s\n' * .[!.]*) | sort -u); do
+    [ -e "$work/earlier/$f" ] || [ -e "$work/faulty/$f" ] || continue
+    if [ -d "$work/faulty/$f" ]; then folders=$((folders + 1))
+    elif ! cmp -s "$work/earlier/$f" "$work/faulty/$f"; then other=$((other + 1)); fi
+  done
+  if [ $status = 2 ] && [ "$(wc -l <"$work/err")" = 1 ] && [ $folders = 1 ] && [ $other = 0 ]; then
+    raced=$((raced + 1))
+  else
+    bad "a folder raced into rename $n's name: status $status, $(head -c 200 "$work/err"), $(ls -A "$work/faulty" | tr '\n' ' ')"
+  fi
+done
+check "a folder raced into any of the page's names after the check leaves the earlier page ($raced of 7)" '[ $raced = 7 ]'
+printf 'body{}\n' >"$page/page.css"
+
+# A file planted by another user (60001) at one of the page's names (they are
+# hashes of the content, so known beforehand), mode 0666, in a sticky and in a
+# group-shared folder: the page's file there is root's, with the umask's mode.
+js="$(named "$work/folder" af-zirud.js)"
+for shared in 1777 2775; do
+  mkdir "$work/planted$shared" && chmod "$shared" "$work/planted$shared"
+  printf 'alert(1)\n' >"$work/planted$shared/$js"
+  chown 60001:60001 "$work/planted$shared/$js" && chmod 666 "$work/planted$shared/$js"
+  masked=$(umask) && umask 022
+  "$tool" page "$sample" "$work/planted$shared" 2>"$work/err"
+  status=$?
+  umask "$masked"
+  check "a script planted by another user in a $shared folder is replaced by root's, 0644 ($(stat -c '%a %u' "$work/planted$shared/$js"))" \
+    '[ $status = 0 ] && [ "$(stat -c "%a %u" "$work/planted$shared/$js")" = "644 0" ] && cmp -s "$page/af-zirud.js" "$work/planted$shared/$js"'
+done
+# OUTDIR itself a link that another user planted in a sticky folder: not
+# followed, as the kernel's protected_symlinks rule would not follow it.
+mkdir "$work/stickyroot" "$work/decoysite" && chmod 1777 "$work/stickyroot"
+ln -s "$work/decoysite" "$work/stickyroot/site" && chown -h 60001:60001 "$work/stickyroot/site"
+"$tool" page "$sample" "$work/stickyroot/site" 2>"$work/err"
+status=$?
+check "an OUTDIR link another user planted in a sticky folder is not followed, in one line (status $status)" \
+  '[ $status = 2 ] && [ "$(cat "$work/err")" = "af-zirud-picture: page: $work/stickyroot/site: a link in a shared folder that neither you nor the folder'"'"'s owner made: not followed" ] &&
+   [ -z "$(ls -A "$work/decoysite")" ]'
+# Run as nobody: a sticky folder lets nobody replace root's file, so one of
+# the page's names held by root stops the page before anything is placed.
+chmod 755 "$work" && chmod -R a+rX "$install" && cp "$work/other.000" "$work/theirs-earlier.000" && cp "$sample" "$work/theirs-new.000" &&
+  chmod 644 "$work/theirs-earlier.000" "$work/theirs-new.000"
+mkdir "$work/sharedsite" && chmod 1777 "$work/sharedsite"
+asnobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$tool" "$@"; }
+asnobody page "$work/theirs-earlier.000" "$work/sharedsite" 2>"$work/err"
+chown 0:0 "$work/sharedsite/preview.png" && cp -a "$work/sharedsite" "$work/sharedsite-before"
+asnobody page "$work/theirs-new.000" "$work/sharedsite" 2>"$work/err"
+status=$?
+check "another user's file at a page's name in a sticky folder stops it before anything is placed (status $status)" \
+  '[ $status = 2 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q "sharedsite/preview.png: another user.s, in a sticky folder: Operation not permitted" "$work/err" &&
+   diff -r "$work/sharedsite-before" "$work/sharedsite" >/dev/null'
 
 # The page reads 4 MiB of a picture: exactly that is taken, a byte more is not.
 head -c 128 "$sample" >"$work/limit.000"
