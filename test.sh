@@ -28,7 +28,7 @@ needed=("${build_packages[@]}" libx11-dev xvfb xauth xdotool imagemagick netpbm 
 if [ -z "$quick" ]; then
   # The package's test (Debian's checks, and the page it carries in Chromium),
   # the page's browsers, the Windows build and Wine, and the fuzzer's clang.
-  needed+=(lintian chromium firefox-esr "${web_packages[@]}" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  needed+=(lintian chromium firefox-esr nginx-light "${web_packages[@]}" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     zip wine wine64 "${fuzz_packages[@]}")
   command -v npm >/dev/null || needed+=(npm)
 fi

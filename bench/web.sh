@@ -17,14 +17,15 @@ page="$work/page"
 cp "$here/bench/floor.html" "$page/"
 
 # What a visitor downloads: the page's files without the preview, which only
-# a link's preview fetches; gzip -6 as a web server's default compresses.
-plain=0 packed=0 withpicture=0 withpicturepacked=0
+# a link's preview (or a browser without the script) fetches; gzipped at
+# Debian nginx's default level (1) and at 6, zlib's own default.
+plain=0 packed=0 packed1=0 withpicture=0 withpicturepacked=0 withpicturepacked1=0
 for f in "$page"/*; do
-  case "$(basename "$f")" in preview.png | floor.html) continue ;; esac
-  size=$(wc -c <"$f") gz=$(gzip -6 -c "$f" | wc -c)
-  withpicture=$((withpicture + size)) withpicturepacked=$((withpicturepacked + gz))
+  case "$(basename "$f")" in preview.*.png | floor.html) continue ;; esac
+  size=$(wc -c <"$f") gz=$(gzip -6 -c "$f" | wc -c) gz1=$(gzip -1 -c "$f" | wc -c)
+  withpicture=$((withpicture + size)) withpicturepacked=$((withpicturepacked + gz)) withpicturepacked1=$((withpicturepacked1 + gz1))
   [ "$(basename "$f")" = af-zirud.000 ] && continue
-  plain=$((plain + size)) packed=$((packed + gz))
+  plain=$((plain + size)) packed=$((packed + gz)) packed1=$((packed1 + gz1))
 done
 wasm=$(cat "$page"/af-zirud.*.wasm | wc -c) js=$(cat "$page"/af-zirud.*.js | wc -c)
 
@@ -34,9 +35,10 @@ kb() { echo "scale=1; $1 / 1000" | bc; }
 kib() { echo "scale=1; $1 / 1024" | bc; }
 
 cat <<EOT
-| Web page without the picture (HTML, CSS, icon, JS, WASM) | $(kb $plain) kB, $(kb $packed) kB gzipped (JS $(kb $js) kB, WASM $(kb $wasm) kB) |
-| Web page with the sample picture, as sent plain and gzipped | $(kib $withpicture) KiB, $(kib $withpicturepacked) KiB |
-| Web page, navigation to first painted row, 127.0.0.1 | $(value firstpaint_ms) ms (median of 5) |
+| Web page without the picture and preview (HTML, CSS, icons, manifest, service worker, JS, WASM) | $plain B (goal: at most 100,000), gzipped $(kb $packed1) kB at level 1, $(kb $packed) kB at 6 (JS $(kb $js) kB, WASM $(kb $wasm) kB) |
+| Web page with the sample picture, as sent plain and gzipped | $(kib $withpicture) KiB, $(kib $withpicturepacked1) KiB at level 1, $(kib $withpicturepacked) KiB at 6 |
+| Web page, navigation to first painted row, 127.0.0.1, desktop | $(value firstpaint_ms) ms, floor.html $(value floor_firstpaint_ms) ms: $(value firstpaint_against_floor)x (goal: at most 1.5; medians of 7 in turns) |
+| ... on an emulated phone (CPU 4x slower) | $(value phone_firstpaint_ms) ms, floor.html $(value phone_floor_firstpaint_ms) ms: $(value phone_firstpaint_against_floor)x |
 | Web page, CPU of all browser processes while scrolling, $(value scroll_seconds) s | $(value scroll_cpu_percent) % of one core |
 | ... by process | $(value scroll_by_process) |
 | ... by thread (the busiest) | $(value scroll_by_thread) |

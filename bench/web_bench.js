@@ -91,16 +91,32 @@ function median(values) {
   try {
     server = await startserver(pagedir);
     browser = await startbrowser();
-    const firstpaints = [];
-    for (let i = 0; i < 5; i++) {
-      const page = await browser.browser.newPage();
-      await page.addInitScript(watchfirstpaint);
-      await page.goto(`${server.url}/`);
-      await page.waitForFunction(() => window.afzfirstpaint !== undefined, null, {timeout: 10000});
-      firstpaints.push(await page.evaluate(() => window.afzfirstpaint));
-      await page.close();
+    // The first row, the page and floor.html in turns, on a desktop and on
+    // an emulated phone (its screen, and a CPU four times slower).
+    const devices = [['desktop', {viewport: {width: 1280, height: 1024}}, 1],
+                     ['phone', {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true}, 4]];
+    for (const [device, options, slowdown] of devices) {
+      const firstpaints = {page: [], floor: []};
+      for (let i = 0; i < 7; i++) {
+        for (const [which, url] of [['page', `${server.url}/`], ['floor', `${server.url}/nopolicy/floor.html`]]) {
+          if (which === 'floor' && !floor) continue;
+          const page = await browser.browser.newPage(options);
+          const cdp = await page.context().newCDPSession(page);
+          await cdp.send('Emulation.setCPUThrottlingRate', {rate: slowdown});
+          await page.addInitScript(watchfirstpaint);
+          await page.goto(url);
+          await page.waitForFunction(() => window.afzfirstpaint !== undefined, null, {timeout: 20000});
+          firstpaints[which].push(await page.evaluate(() => window.afzfirstpaint));
+          await page.close();
+        }
+      }
+      const prefix = device === 'desktop' ? '' : `${device}_`;
+      console.log(`${prefix}firstpaint_ms ${median(firstpaints.page).toFixed(1)}`);
+      if (floor) {
+        console.log(`${prefix}floor_firstpaint_ms ${median(firstpaints.floor).toFixed(1)}`);
+        console.log(`${prefix}firstpaint_against_floor ${(median(firstpaints.page) / median(firstpaints.floor)).toFixed(2)}`);
+      }
     }
-    console.log(`firstpaint_ms ${median(firstpaints).toFixed(1)}`);
 
     // The CPU ticks of every process's thread while `url` shows for `span` s.
     const measure = async (url, span, into) => {

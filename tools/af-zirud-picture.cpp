@@ -36,7 +36,7 @@ const std::string usagetemplate = std::string(
     "Usage: af-zirud-picture make [--dither] [--format NAME] [--font NAME] [--row N] INPUT OUTPUT\n"
     "       af-zirud-picture render PICTURE OUTPUT.png\n"
     "       af-zirud-picture check PICTURE\n"
-    "       af-zirud-picture page [--single] [--url ADDRESS] [make's options] PICTURE OUTDIR|OUT.html\n") + tools::recordusage +
+    "       af-zirud-picture page [--single] [--url ADDRESS] [--title TEXT] [make's options] PICTURE OUTDIR|OUT.html\n") + tools::recordusage +
     "       af-zirud-picture --help | --version\n"
     "\n"
     "Makes, renders and checks picture files for af-zirud, which shows the file\n"
@@ -61,7 +61,9 @@ const std::string usagetemplate = std::string(
     "           it is, or anything make reads, made with make's options): the folder\n"
     "           OUTDIR for a web site, or with --single one HTML file that opens from\n"
     "           disk and travels in a message. --url names the address the page\n"
-    "           will have, so that a shared link's preview finds its picture.\n" + tools::recordhelp;
+    "           will have, so that a shared link's preview finds its picture (an\n"
+    "           address not ending in / or .html is the folder's). --title names\n"
+    "           the memorial in the tab, the heading and the link (af-zirud).\n" + tools::recordhelp;
 
 using tools::fail;
 using tools::outputname;
@@ -155,34 +157,36 @@ bool makeoptions(std::vector<std::string>& args, MakeOptions& options, std::stri
   return true;
 }
 
-// `page [--single] [--url ADDRESS] [make's options] PICTURE OUT`: a picture file goes in as
+// `page [--single] [--url ADDRESS] [--title TEXT] [make's options] PICTURE OUT`: a picture file goes in as
 // it is, anything else is made into one as make makes it.
 int page(std::vector<std::string> args) {
-  const bool single = std::erase(args, std::string("--single")) > 0;
-  std::string url, why;
-  if (const auto at = std::find(args.begin(), args.end(), "--url"); at != args.end()) {
-    if (at + 1 == args.end()) return fail("page", "--url needs a value");
-    url = *(at + 1);
+  tools::page::Options page;
+  page.single = std::erase(args, std::string("--single")) > 0;
+  std::string why;
+  // The page's own options, each with a value, anywhere before the names.
+  for (auto [option, value] : {std::pair{"--url", &page.url}, std::pair{"--title", &page.title}}) {
+    const auto at = std::find(args.begin(), args.end(), option);
+    if (at == args.end()) continue;
+    if (at + 1 == args.end() || (at + 1)->empty()) return fail("page", std::string(option) + " needs a value");
+    *value = *(at + 1);
     args.erase(at, at + 2);
-    if (url.empty()) return fail("page", "--url needs a value");
-    if (!tools::page::validurl(url, why)) return fail("page", why);
   }
+  if (!tools::page::validurl(page.url, why) || !tools::page::validtitle(page.title, why)) return fail("page", why);
   MakeOptions options;
   if (!makeoptions(args, options, why)) return fail("page", why);
   if (args.size() != 2) return -1;
   const std::string &input = args[0], &output = args[1];
+  std::optional<std::vector<std::uint8_t>> given;
+  const bool asked = options.dither || options.format || options.font != nullptr || options.row != 0;
+  if (!asked && !tools::page::readinput(input, given, why)) return fail("page", why);
   std::vector<std::uint8_t> picture;
-  const bool made = options.dither || options.format || options.font != nullptr || options.row != 0 ||
-                    !tools::page::ispicturefile(input);
-  if (!made && !tools::page::readpicture(input, picture, why)) return fail("page", why);
-  if (made) {
+  if (given) {
+    picture = std::move(*given);
+  } else {
     std::vector<std::uint8_t> indices;
     if (const int status = makescreen(input, options, indices)) return status;
     picture = tools::pcx::encode(indices);
   }
-  tools::page::Options page;
-  page.url = url;
-  page.single = single;
   return tools::page::writepage(picture, output, page, why) ? 0 : fail("page", why);
 }
 

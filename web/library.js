@@ -6,9 +6,10 @@ mergeInto(LibraryManager.library, {
   afz_settext: function(utf8) {
     afzPage.settext(UTF8ToString(utf8));
   },
-  afz_setlabel: function(utf8) {
-    afzPage.setlabel(UTF8ToString(utf8));
-  },
+  // The canvas keeps the memorial's name that the page gives it: the
+  // dedication the program would name it by is the page's text already, and
+  // a screen reader would say it twice.
+  afz_setlabel: function(utf8) {},
   afz_togglefullscreen: function() {
     afzPage.togglefullscreen();
   },

@@ -22,12 +22,16 @@ var afzPage = (function() {
   var embedded = document.getElementById('afz-picture');
   var script = document.currentScript;
   var wasmname = (script && script.getAttribute('data-wasm')) || 'af-zirud.wasm';
+  // How much of the room a phone's whole-number scale must fill (fit, below).
+  var fillsenough = 0.95;
 
-  // Says in the page why the show cannot run here, in place of the screen.
+  // Says in the page why the show cannot run here, under the still picture
+  // and the dedication that stand in the show's place (page.css's .still).
   function say(text) {
     message.textContent = text;
     message.hidden = false;
-    room.hidden = true;
+    main.classList.add('still');
+    fit();
   }
   // The same, and runs nothing more: the error thrown is this one, told.
   var told = false;
@@ -78,7 +82,7 @@ var afzPage = (function() {
   if (!wasm && location.protocol === 'file:')
     stop('This page has to come from a web server: a browser does not let a page opened from disk read the ' +
          'files beside it. Put this folder on a web site, or serve it from here: in this folder run ' +
-         '"python3 -m http.server" and open http://localhost:8000/ . For a page that opens from disk or travels ' +
+         '"python3 -m http.server --bind 127.0.0.1" and open http://127.0.0.1:8000/ . For a page that opens from disk or travels ' +
          'in a message, make the one-file page: af-zirud-picture page --single PICTURE af-zirud.html');
 
   function frombase64(text) {
@@ -96,16 +100,37 @@ var afzPage = (function() {
   var limit = 4 * 1024 * 1024;
   // Problems, numbered as browserpage.h's Problem.
   var missing = 1, refusal = 2, failed = 3, cut = 4, abandoned = 5;
-  var name = wasm ? 'af-zirud.000' : new URLSearchParams(location.search).get('picture') || 'af-zirud.000';
-  var chunks = [], offset = 0, received = 0;
-  var answered = false, nofile = false, ended = false, reader = null;
+  var asked = wasm ? null : new URLSearchParams(location.search).get('picture');
+  var name = asked || 'af-zirud.000';
+  // The name as the page says it, on the show's text screen and in its lines:
+  // printable ASCII as it is, anything else (a control character, a NUL, a
+  // letter the text screen's code page would draw as another) as its URL
+  // escape, and no longer than a line.
+  var shownname = (function() {
+    var text = name.replace(/[^\x20-\x7e]/g, function(c) {
+      try {
+        return encodeURIComponent(c);
+      } catch (e) {
+        return '%3F';  // half of a pair that a name cannot hold alone
+      }
+    });
+    return text.length > 60 ? text.slice(0, 59) + '...' : text;
+  })();
+  var chunks = [], offset = 0, received = 0, total = 0;
+  var answered = false, nofile = false, ended = false, drained = false, reader = null;
   var picture = {problem: 0, note: ''};
-  // Progress is a kilobyte: a picture that brings less than that in
-  // waitafterms (two thirds of a kilobyte a second; the sample's 138 KiB
-  // would take over three minutes) stalls as surely as one that brings
-  // nothing. progressat is when the last kilobyte was complete, and
-  // progressed how much had come by then.
-  var progressbytes = 1024, progressat = performance.now(), progressed = 0;
+  // A stall is counted once the picture's first bytes have come: progress is
+  // a kilobyte, and a picture that brings less than that in waitafterms (two
+  // thirds of a kilobyte a second; the sample's 138 KiB would take over three
+  // minutes) stalls as surely as one that brings nothing. Before the first
+  // bytes only a wait that no slow network reaches is one: a request on a
+  // link with a 2 s round trip (a phone's slow 3G) takes one for TCP, up to
+  // two for TLS and one for the answer, so its first bytes come within 8 s;
+  // firstbytesms allows that and a busy server's time on top.
+  // progressat is when the last kilobyte was complete, and progressed how
+  // much had come by then.
+  var progressbytes = 1024, firstbytesms = 12000, progressat = performance.now(), progressed = 0;
+  var askedat = performance.now();
 
   function arrive(bytes) {
     var room = limit - received;
@@ -118,7 +143,7 @@ var afzPage = (function() {
       progressed = received;
     }
     // Exactly 4 MiB is a whole picture; a byte beyond is one cut there.
-    if (over) finish(cut, name + ': larger than ' + (limit >> 20) + ' MiB, read up to there only');
+    if (over) finish(cut, shownname + ': larger than ' + (limit >> 20) + ' MiB, read up to there only');
   }
 
   function finish(problem, note) {
@@ -129,7 +154,9 @@ var afzPage = (function() {
     picture.problem = problem;
     picture.note = note;
     if (reader) reader.cancel().catch(function() {});
-    showwait();
+    // What went wrong is said at once, not only under the credits after a key.
+    if (problem !== 0 && problem !== abandoned) sayfailure = note + '. The show goes on without the picture.';
+    showline();
   }
 
   picture.state = function() {
@@ -138,7 +165,10 @@ var afzPage = (function() {
   // Up to `size` of the bytes that came, copied to heap[to]; 0 when none came
   // yet, -1 when none will come any more.
   picture.read = function(heap, to, size) {
-    if (chunks.length === 0) return ended ? -1 : 0;
+    if (chunks.length === 0) {
+      if (ended) drained = true;
+      return ended ? -1 : 0;
+    }
     var chunk = chunks[0], count = Math.min(size, chunk.length - offset);
     heap.set(chunk.subarray(offset, offset + count), to);
     offset += count;
@@ -149,7 +179,7 @@ var afzPage = (function() {
     return count;
   };
   picture.abandon = function() {
-    finish(abandoned, name + ': ' + (answered ? trickle() : 'the site did not answer') + '; a key ended the wait');
+    finish(abandoned, shownname + ': ' + (answered ? trickle() : 'the site did not answer') + '; a key ended the wait');
   };
   function kib(bytes) {
     return Math.round(bytes / 1024) + ' KiB';
@@ -160,13 +190,17 @@ var afzPage = (function() {
     return (since === 0 ? 'nothing more came after ' : 'only ' + since + ' bytes more came after ') + kib(progressed);
   }
 
-  // Only a path on this site: no scheme, no host of its own.
+  // Only a path on this site: no scheme, no host of its own, and nothing a
+  // name does not hold (a control character or a NUL, which a site would
+  // take as another name or the end of one).
   function refused(path) {
-    if (/^[a-z][a-z0-9+.-]*:/i.test(path) || /^[\\/][\\/]/.test(path) || path.indexOf('\\') >= 0) return true;
+    if (/[\x00-\x1f\x7f-\x9f]/.test(path)) return 'a name holds no control characters';
+    if (/^[a-z][a-z0-9+.-]*:/i.test(path) || /^[\\/][\\/]/.test(path) || path.indexOf('\\') >= 0)
+      return 'only a path on this site is read';
     try {
-      return new URL(path, document.baseURI).origin !== location.origin;
+      return new URL(path, document.baseURI).origin !== location.origin ? 'only a path on this site is read' : '';
     } catch (e) {
-      return true;
+      return 'only a path on this site is read';
     }
   }
 
@@ -180,51 +214,90 @@ var afzPage = (function() {
   }
 
   function fetchpicture() {
-    if (refused(name)) return finish(refusal, 'Picture "' + name + '" refused: only a path on this site is read');
-    // mode same-origin: a name on this site that redirects to another is
-    // refused by the browser, before anything of the other site is read.
-    // cache no-cache: a kept copy is asked after each time (revalidated), so
-    // that a picture replaced on the site shows at the next visit.
-    fetch(name, {credentials: 'same-origin', mode: 'same-origin', cache: 'no-cache'})
+    var why = refused(name);
+    if (why) return finish(refusal, 'Picture "' + shownname + '" refused: ' + why);
+    // The page's own picture, beside it, is asked for by index.html itself
+    // (a preload, which the fetch takes up), as early as the script. A name
+    // from the address is asked for in same-origin mode: one on this site
+    // that redirects to another is refused by the browser, before anything
+    // of the other site is read. cache no-cache: a kept copy is asked after
+    // each time (revalidated), so that a picture replaced on the site shows
+    // at the next visit.
+    var own = !asked;
+    fetch(name, own ? {credentials: 'same-origin', cache: 'no-cache'} :
+                      {credentials: 'same-origin', mode: 'same-origin', cache: 'no-cache'})
         .then(function(response) {
           if (ended) return;
+          if (response.redirected && new URL(response.url).origin !== location.origin)
+            return finish(refusal, 'Picture "' + shownname + '" refused: only a path on this site is read');
           if (!response.ok) {
             var kind = response.status === 404 || response.status === 410 ? missing :
                 response.status === 401 || response.status === 403 ? refusal : failed;
-            return finish(kind, name + ': HTTP ' + response.status + (response.statusText ? ' ' + response.statusText : ''));
+            return finish(kind, shownname + ': HTTP ' + response.status +
+                          (response.statusText ? ' ' + response.statusText : ''));
           }
+          // A page or a text where the picture should be (a site that answers
+          // every name with its own page) is no picture, whatever its bytes.
+          var type = (response.headers.get('Content-Type') || '').toLowerCase();
+          if (/^text\//.test(type) || /html|xml|json/.test(type))
+            return finish(missing, shownname + ': the site answered with ' + type.split(';')[0] + ', not a picture file');
           answered = true;
           progressat = performance.now();
+          // The size the site gives, where it is the picture's own (not that
+          // of a compressed answer).
+          if (!response.headers.get('Content-Encoding')) total = Number(response.headers.get('Content-Length')) || 0;
           if (!response.body) return finish(0, '');
           reader = response.body.getReader();
           return pump();
         })
         .catch(function(error) {
-          finish(failed, name + ': ' + (answered ? 'cut off' : 'not fetched') + ' (' + error.message + ')');
+          finish(failed, shownname + ': ' + (answered ? 'cut off' : 'not fetched') + ' (' + error.message + ')');
         });
   }
 
-  // A picture that stalls is said to stall, in the page, with what ends the
-  // wait: a key from the moment the line is up (waitsaidat, which the program
-  // asks for), not before, as a key while DOS reads a file is the program's.
-  // Looked at four times a second, the line is up within two seconds.
-  var waitafterms = 1500, watchms = 250, waitsaidat = -1;
+  // The line under the screen while the picture comes: how much has come
+  // when it takes long, that it stalls (with what ends the wait) once it
+  // does, what went wrong at once, and that the show is still painting when
+  // a key waits for it. A key ends a stalled wait only from the moment that
+  // line is up (waitsaidat, which the program asks for), not before, as a
+  // key while DOS reads a file is the program's. Looked at four times a
+  // second, each line is up within a quarter of a second of its moment.
+  var waitafterms = 1500, watchms = 250, progressafterms = 1000, keywaitms = 2000, waitsaidat = -1;
+  var sayfailure = '', keyat = -1, showended = false;
   picture.waitsaid = function() {
     return waitsaidat;
   };
-  function showwait() {
-    var stalledms = performance.now() - progressat;
-    var waiting = !ended && stalledms >= waitafterms;
-    if (waiting && waitsaidat < 0) waitsaidat = performance.now();
+  function stalled(now) {
+    if (ended) return false;
+    return received > 0 ? now - progressat >= waitafterms : now - askedat >= firstbytesms;
+  }
+  function showline() {
+    var now = performance.now(), text = '';
+    var waiting = stalled(now);
+    if (waiting && waitsaidat < 0) waitsaidat = now;
     if (!waiting) waitsaidat = -1;
-    status.hidden = !waiting;
-    if (!waiting) return;
-    var seconds = Math.floor(stalledms / 1000);
-    status.textContent = (answered ? 'Waiting for the rest of the picture: ' + kib(progressed) + ' came, then ' +
-                          (received === progressed ? 'nothing' : 'only ' + (received - progressed) + ' bytes') +
-                          ' in ' + seconds + ' s.' :
-                          'Waiting for the picture "' + name + '": no answer for ' + seconds + ' s.') +
-        ' A key or a tap goes on without it.';
+    if (showended) {
+      text = '';
+    } else if (keyat >= 0 && !drained && now - keyat >= keywaitms) {
+      text = 'The show is still painting the picture: your key ends it once the picture is painted.';
+    } else if (sayfailure) {
+      text = sayfailure;
+    } else if (waiting) {
+      var seconds = Math.floor((now - (received > 0 ? progressat : askedat)) / 1000);
+      text = (received > 0 ? 'Waiting for the rest of the picture: ' + kib(progressed) + ' came, then ' +
+              (received === progressed ? 'nothing' : 'only ' + (received - progressed) + ' bytes') +
+              ' in ' + seconds + ' s.' :
+              'Waiting for the picture "' + shownname + '": no answer for ' + seconds + ' s.') +
+          ' A key or a tap goes on without it.';
+    } else if (!ended && now - askedat >= progressafterms) {
+      text = 'the picture is coming: ' + Math.floor(received / 1024) + (total ? ' of ' + kib(total) : ' KiB');
+    }
+    status.hidden = text === '';
+    if (status.textContent !== text) status.textContent = text;
+  }
+  // A key (or a tap) the show took while it paints.
+  function keytaken() {
+    if (keyat < 0 && !drained) keyat = performance.now();
   }
 
   if (embedded) {
@@ -233,18 +306,17 @@ var afzPage = (function() {
     finish(0, '');
   } else {
     fetchpicture();
-    var watch = setInterval(function() {
-      showwait();
-      if (ended) clearInterval(watch);
-    }, watchms);
   }
+  var watch = setInterval(function() {
+    showline();
+    if (showended || (drained && !sayfailure)) clearInterval(watch);
+  }, watchms);
 
   // The screen's size in the room page.css gives it: on a screen that holds
   // 640x480 CSS pixels, the largest whole number of device pixels a screen
   // pixel that fits; on a smaller one (a phone), that whole number where it
   // fills at least 95% of the room, else the room exactly. page.css sets
   // the same where CSS can tell, so that the box does not move now.
-  var fillsenough = 0.95;
   function fit() {
     var ratio = window.devicePixelRatio || 1;
     var width = room.clientWidth, height = room.clientHeight;
@@ -317,23 +389,27 @@ var afzPage = (function() {
     }
   }
 
-  // The browser's own keys, left to the browser and not the show's: reload,
-  // find, zoom, the address bar, back and forward, tabs, the developer tools,
-  // and every key with Meta (Cmd).
-  var ctrlcodes = ['KeyR', 'KeyF', 'KeyG', 'KeyL', 'KeyT', 'KeyW', 'KeyN', 'Equal', 'Minus', 'Digit0', 'NumpadAdd',
-                   'NumpadSubtract', 'Numpad0', 'PageUp', 'PageDown', 'Tab'];
-  var devtoolcodes = ['KeyI', 'KeyJ', 'KeyC'];
+  // The browser's own keys, left to the browser and not the show's: every
+  // key with Meta (Cmd); Ctrl or Alt with a letter, a digit or a function key
+  // (print, save, bookmarks, history, the address bar, tabs, menus, the
+  // developer tools...), but for the show's own break, Ctrl+C; help, find,
+  // reload, the address bar, caret browsing and the developer tools (F1, F3,
+  // F5-F7, F12); zoom, tabs and scrolling with Ctrl; back and forward. A
+  // letter typed with AltGr (Ctrl+Alt on Windows) is text, the show's.
+  var browserfkeys = ['F1', 'F3', 'F5', 'F6', 'F7', 'F12'];
+  var ctrlcodes = ['Equal', 'Minus', 'NumpadAdd', 'NumpadSubtract', 'PageUp', 'PageDown', 'Tab', 'Delete'];
+  var browsercodes = ['BrowserBack', 'BrowserForward', 'BrowserRefresh'];
   function browserkey(event) {
     var code = event.code;
-    if (event.metaKey || code === 'F5' || code === 'F6' || code === 'F12' || code === 'BrowserBack' ||
-        code === 'BrowserForward' || code === 'BrowserRefresh')
-      return true;
+    if (event.metaKey || browserfkeys.indexOf(code) >= 0 || browsercodes.indexOf(code) >= 0) return true;
+    var letter = /^Key[A-Z]$/.test(code), digit = /^(Digit|Numpad)[0-9]$/.test(code), fkey = /^F[0-9]+$/.test(code);
+    if (event.ctrlKey && event.altKey && event.getModifierState && event.getModifierState('AltGraph')) return false;
     if (event.altKey && !event.ctrlKey && (code === 'ArrowLeft' || code === 'ArrowRight' || code === 'Home'))
       return true;
-    if (event.ctrlKey && !event.altKey)
-      return ctrlcodes.indexOf(code) >= 0 || (event.shiftKey && devtoolcodes.indexOf(code) >= 0) ||
-          event.key === '+' || event.key === '-';
-    return false;
+    if (!event.ctrlKey && !event.altKey) return false;
+    if (event.ctrlKey && !event.altKey && !event.shiftKey && code === 'KeyC') return false;
+    return letter || digit || fkey || (event.ctrlKey && (ctrlcodes.indexOf(code) >= 0 || event.key === '+' ||
+                                                         event.key === '-'));
   }
 
   // KeyboardEvent.code and the key's text, written where the program reads
@@ -341,6 +417,9 @@ var afzPage = (function() {
   document.addEventListener('keydown', function(event) {
     if (event.isComposing || browserkey(event)) return;
     if (waiting) {
+      // Tab moves to the button and on, as on any page; Enter or Space there
+      // are the button's own.
+      if (event.code === 'Tab' || (event.target === start && (event.code === 'Enter' || event.code === 'Space'))) return;
       event.preventDefault();
       return begin();
     }
@@ -349,15 +428,31 @@ var afzPage = (function() {
     if (!buffer) return;
     stringToUTF8(event.code, buffer, 32);
     stringToUTF8(Array.from(event.key).length === 1 ? event.key : '', buffer + 32, 32);
-    if (_afz_key(event.shiftKey, event.ctrlKey, event.altKey)) event.preventDefault();
+    if (_afz_key(event.shiftKey, event.ctrlKey, event.altKey)) {
+      event.preventDefault();
+      keytaken();
+    }
   });
   // A click or a tap on the screen or on the black around it.
   document.addEventListener('click', function(event) {
     if (waiting) return begin();
     if (event.target instanceof Element && event.target.closest('a, button, #message')) return;
-    if (runtimeInitialized && _afz_keybuffer()) _afz_click();
+    if (runtimeInitialized && _afz_keybuffer()) {
+      _afz_click();
+      keytaken();
+    }
   });
   tube.addEventListener('dblclick', togglefullscreen);
+
+  // The folder page keeps its files for a visit with the network off, by the
+  // service worker the picture tool writes beside it; registered once the
+  // page has loaded, so that it takes nothing from the show's start.
+  var offline = script && script.getAttribute('data-offline');
+  if (offline && navigator.serviceWorker && location.protocol !== 'file:') {
+    addEventListener('load', function() {
+      navigator.serviceWorker.register(offline).catch(function() {});
+    });
+  }
 
   return {
     picture: picture,
@@ -369,9 +464,8 @@ var afzPage = (function() {
       // line that says how to end it goes.
       tube.setAttribute('data-ended', '');
       main.classList.add('ended');
-    },
-    setlabel: function(text) {
-      screen.setAttribute('aria-label', text);
+      showended = true;
+      showline();
     },
   };
 })();

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,13 @@ TEST(Failure, IsToldByTheResultNotByAReasonLeftFromBefore) {
   const tools::ansiart::Shape shape;
   tools::ansiart::ShownArt shown;
   std::vector<std::uint8_t> bytes;
+  std::optional<std::vector<std::uint8_t>> picture;
   io::IndexedImage image;
   const Case cases[] = {
-      {"a picture read whole", [&](std::string& why) { return tools::page::readpicture("picture.000", bytes, why); },
+      {"a picture read whole", [&](std::string& why) { return tools::page::readinput("picture.000", picture, why); },
        true},
       {"a picture that is not there",
-       [&](std::string& why) { return tools::page::readpicture("missing.000", bytes, why); }, false},
+       [&](std::string& why) { return tools::page::readinput("missing.000", picture, why); }, false},
       {"art cut to the screen",
        [&](std::string& why) { return tools::ansiart::cut(tools::ansiart::Format::ansi, ansi, shape, shown, why); },
        true},

@@ -23,18 +23,24 @@ if (missing.length > 0) {
 }
 const {chromium} = require('playwright-core');
 
-// The server on ROOT (ELSEWHERE: where its /redirect/ answers point); resolves
-// to {url, pid, stop}.
-function startserver(root, elsewhere) {
-  const args = [`${__dirname}/server.js`, root, ...(elsewhere ? [elsewhere] : [])];
+// The server on ROOT (ELSEWHERE: where its /redirect/ answers point; PORT:
+// one it listened on before, for the same origin again); resolves to
+// {url, port, pid, stop}.
+function startserver(root, elsewhere, port) {
+  const args = [`${__dirname}/server.js`, root, elsewhere || '', ...(port ? [String(port)] : [])];
   const child = spawn(process.execPath, args, {stdio: ['ignore', 'pipe', 'inherit']});
+  // Stopped, it has let its port go once it has ended.
+  const exited = new Promise((resolve) => child.once('exit', resolve));
   return new Promise((resolve, reject) => {
     child.on('error', reject);
     child.on('exit', (code) => reject(new Error(`the server ended (${code}) before it listened`)));
     readline.createInterface({input: child.stdout}).once('line', (line) => {
       const port = /^port (\d+)$/.exec(line);
       if (!port) return reject(new Error(`the server said "${line}"`));
-      resolve({url: `http://127.0.0.1:${port[1]}`, pid: child.pid, stop: () => end(child)});
+      resolve({url: `http://127.0.0.1:${port[1]}`, port: Number(port[1]), pid: child.pid, stop: () => {
+        end(child);
+        return exited;
+      }});
     });
   });
 }

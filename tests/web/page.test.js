@@ -123,7 +123,7 @@ async function cases(browser, base) {
     check('the painted canvas is the tool\'s render of the picture, pixel for pixel', painted.differing === 0,
           `${painted.differing} pixels differ, first ${painted.first}`, run);
     const label = await page.evaluate(() => document.getElementById('screen').getAttribute('aria-label'));
-    check('the canvas is labelled with the dedication', label.startsWith('THIS ANSI PORTFOLIO WAS ASSEMBLED BY NOVA R'), label, run);
+    check('the canvas is labelled with the memorial\'s name, not the dedication a second time', label === 'af-zirud', label, run);
 
     await dedicationshown(page);
     const first = await readband(page);
@@ -270,16 +270,21 @@ async function stallcases(browser, base) {
      lines: ['cannot read the picture file "af-zirud.000": Interrupted system call',
              '/stall/show/other.000: nothing more came after 5 KiB; a key ended the wait'],
      // The first half of the file holds rows 0-236 (22 bytes a row after the header).
-     painted: {png: 'other.png', skip: [{x0: 0, y0: 236, x1: 640, y1: 480}]}, end: (page) => page.keyboard.press('Space')},
+     painted: {png: 'other.png', skip: [{x0: 0, y0: 236, x1: 640, y1: 480}]}, end: (page) => page.keyboard.press('Space'),
+     within: [0, 2000]},
     // A byte a second is no better than nothing.
     {name: '/drip/show/other.000', says: 'Waiting for the rest of the picture: 5 KiB came, then only',
      lines: ['cannot read the picture file "af-zirud.000": Interrupted system call',
              '/drip/show/other.000: only'],
-     painted: {png: 'other.png', skip: [{x0: 0, y0: 236, x1: 640, y1: 480}]}, end: (page) => page.keyboard.press('Enter')},
+     painted: {png: 'other.png', skip: [{x0: 0, y0: 236, x1: 640, y1: 480}]}, end: (page) => page.keyboard.press('Enter'),
+     within: [0, 2000]},
     {name: '/silent/show/other.000', says: 'Waiting for the picture "/silent/show/other.000": no answer for',
      lines: ['cannot open the picture file "af-zirud.000": Interrupted system call',
              '/silent/show/other.000: the site did not answer; a key ended the wait'],
-     painted: {png: 'black.png', skip: []}, end: (page) => page.click('#screen')},
+     painted: {png: 'black.png', skip: []}, end: (page) => page.click('#screen'),
+     // No answer is a stall only past what a link with a 2 s round trip
+     // takes for its first bytes (four round trips).
+     within: [8000, 13000]},
   ];
   for (const c of stalls) {
     const run = await open(browser, `${show}?picture=${encodeURIComponent(c.name)}`);
@@ -292,14 +297,16 @@ async function stallcases(browser, base) {
       return s.hidden ? '' : s.textContent;
     });
     // The picture stalled before what came was painted: the line is up at
-    // most two seconds after that.
+    // most two seconds after that (after its first bytes), and only past the
+    // first bytes' longest wait when none came.
     const paintedat = Date.now();
-    await page.waitForFunction(() => !document.getElementById('status').hidden, null, {timeout: 6000}).catch(() => {});
+    await page.waitForFunction(() => /^Waiting/.test(document.getElementById('status').textContent) &&
+                               !document.getElementById('status').hidden, null, {timeout: 16000}).catch(() => {});
     const saidafter = Date.now() - paintedat;
     const said = await status();
-    check(`${c.name}: the page says it waits, and what ends the wait, within 2 s`,
-          said.startsWith(c.says) && said.endsWith('A key or a tap goes on without it.') && saidafter <= 2000,
-          `${JSON.stringify(said)} after ${saidafter} ms`, run);
+    check(`${c.name}: the page says it waits, and what ends the wait, within ${c.within[0]}-${c.within[1]} ms`,
+          said.startsWith(c.says) && said.endsWith('A key or a tap goes on without it.') && saidafter >= c.within[0] &&
+          saidafter <= c.within[1], `${JSON.stringify(said)} after ${saidafter} ms`, run);
     await c.end(page);
     const text = await waitfortext(page, 5);
     const [artwork, coding, ...after] = (await words(page)).split('\n').filter((line) => line !== '');
@@ -334,10 +341,10 @@ async function diskcases(browser, site) {
     const run = await open(browser, `file://${site}/show/index.html`);
     const said = await run.page.evaluate(() => {
       const m = document.getElementById('message');
-      return m.hidden || !document.getElementById('room').hidden ? '' : m.textContent;
+      return m.hidden || !document.querySelector('main').classList.contains('still') ? '' : m.textContent;
     });
-    check('the folder page opened from disk says, in the page, what to do',
-          said.includes('has to come from a web server') && said.includes('python3 -m http.server') &&
+    check('the folder page opened from disk says, in the page, what to do, over its still picture',
+          said.includes('has to come from a web server') && said.includes('python3 -m http.server --bind 127.0.0.1') &&
           said.includes('af-zirud-picture page --single'), JSON.stringify(said), run);
     await run.page.close();
   }

@@ -20,15 +20,19 @@ cp "$built" "$(dirname "$built")/af-zirud-imageload.so" "$(dirname "$built")/af-
 tool="$install/bin/af-zirud-picture"
 page="$install/share/af-zirud/page"
 cat >"$page/index.html" <<'EOT'
-<head><meta charset="utf-8"><link rel="icon" href="favicon.svg" type="image/svg+xml">
-<meta name="twitter:card" content="summary_large_image"><link rel="stylesheet" href="page.css"></head>
-<body><script src="af-zirud.js"></script></body>
+<head><meta charset="utf-8"><title>af-zirud</title><link rel="icon" href="favicon.svg" type="image/svg+xml">
+<link rel="preload" href="af-zirud.wasm" as="fetch" type="application/wasm" crossorigin>
+<link rel="preload" href="af-zirud.000" as="fetch" crossorigin>
+<meta property="og:title" content="af-zirud">
+<meta name="twitter:card" content="summary_large_image"><link rel="stylesheet" href="page.css">
+<script src="af-zirud.js" defer></script>
+</head>
+<body><h1 class="unseen">af-zirud</h1><img src="preview.png" alt=""><canvas aria-label="af-zirud"></canvas></body>
 EOT
 printf 'body{}\n' >"$page/page.css"
 printf 'var afz = 1;\n' >"$page/af-zirud.js"
 printf '\0asm\1\0\0\0' >"$page/af-zirud.wasm"
 printf '<svg xmlns="http://www.w3.org/2000/svg"/>\n' >"$page/favicon.svg"
-names=(index.html page.css af-zirud.js af-zirud.wasm favicon.svg af-zirud.000 preview.png)
 
 "$tool" page "$sample" "$work/folder" 2>"$work/err"
 # The folder's name for a page file: the style, script and WebAssembly by
@@ -38,6 +42,7 @@ named() {  # FOLDER FILE
     page.css) grep -o 'href="page\.[0-9a-f]\{16\}\.css"' "$1/index.html" | cut -d'"' -f2 ;;
     af-zirud.js) grep -o 'src="af-zirud\.[0-9a-f]\{16\}\.js"' "$1/index.html" | cut -d'"' -f2 ;;
     af-zirud.wasm) grep -o 'data-wasm="af-zirud\.[0-9a-f]\{16\}\.wasm"' "$1/index.html" | cut -d'"' -f2 ;;
+    preview.png) grep -o '<img src="preview\.[0-9a-f]\{16\}\.png"' "$1/index.html" | cut -d'"' -f2 ;;
     *) echo "$2" ;;
   esac
 }
@@ -50,26 +55,39 @@ samefiles() {  # [FOLDER]
 }
 check "page writes the folder: the page's files and the picture file as it is" \
   'samefiles && cmp -s "$sample" "$work/folder/af-zirud.000"'
-"$built" render "$sample" "$work/sample-render.png"
-check "and the preview, the picture as render draws it" 'cmp -s "$work/sample-render.png" "$work/folder/preview.png"'
-check "index.html links the preview beside it" 'grep -q "<meta property=\"og:image\" content=\"preview.png\">" "$work/folder/index.html"'
-"$tool" page --url https://example.org/memorial/ "$sample" "$work/addressed" 2>"$work/err"
-check "page --url makes the preview's address absolute ($(head -c 160 "$work/err"))" \
-  'grep -q "<meta property=\"og:image\" content=\"https://example.org/memorial/preview.png\">" "$work/addressed/index.html" &&
-   grep -q "<meta property=\"og:url\" content=\"https://example.org/memorial/\">" "$work/addressed/index.html"'
+# A PNG's width and height, from its header.
+pngsize() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 "x" $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'; }
+preview="$(named "$work/folder" preview.png)"
+check "and the preview, 1200x630, named by its hash, and the 180x180 home-screen icon" \
+  '[ -n "$preview" ] && [ "$(pngsize "$work/folder/$preview")" = 1200x630 ] &&
+   [ "$(pngsize "$work/folder/apple-touch-icon.png")" = 180x180 ] && [ ! -e "$work/folder/preview.png" ]'
+check "index.html links the preview beside it" 'grep -q "<meta property=\"og:image\" content=\"$preview\">" "$work/folder/index.html"'
+check "and the service worker and the manifest are beside it" \
+  'grep -q "\"$(named "$work/folder" af-zirud.wasm)\"" "$work/folder/offline.js" &&
+   grep -q "\"name\": \"af-zirud\"" "$work/folder/manifest.webmanifest"'
+"$tool" page --url https://example.org/memorial "$sample" "$work/addressed" 2>"$work/err"
+check "page --url makes the preview's address absolute, an address without its slash the folder's ($(head -c 160 "$work/err"))" \
+  'grep -q "<meta property=\"og:image\" content=\"https://example.org/memorial/$preview\">" "$work/addressed/index.html" &&
+   grep -q "<meta property=\"og:url\" content=\"https://example.org/memorial/\">" "$work/addressed/index.html" &&
+   grep -q "<link rel=\"canonical\" href=\"https://example.org/memorial/\">" "$work/addressed/index.html"'
+"$tool" page --title "Amber <Falcon>" "$sample" "$work/titled" 2>"$work/err"
+check "page --title names the memorial ($(head -c 160 "$work/err"))" \
+  'grep -q "<title>Amber &lt;Falcon&gt;</title>" "$work/titled/index.html" &&
+   grep -q "\"name\": \"Amber \\\\u003cFalcon>\"" "$work/titled/manifest.webmanifest"'
 chmod 600 "$work/folder/af-zirud.000"
 check "a second run over the folder replaces its files, each keeping its mode" \
   '"$tool" page "$sample" "$work/folder" && [ "$(stat -c %a "$work/folder/af-zirud.000")" = 600 ] &&
    [ "$(stat -c %a "$work/folder/index.html")" = "$(umask -S >/dev/null; printf "%o" $((0666 & ~0$(umask))))" ]'
 check "a new folder's files get 0666 less the umask" \
   '(umask 027 && "$tool" page "$sample" "$work/masked") && [ "$(stat -c %a "$work/masked/index.html")" = 640 ] &&
-   [ "$(stat -c %a "$work/masked/preview.png")" = 640 ]'
+   [ "$(stat -c %a "$work/masked/$(named "$work/masked" preview.png)")" = 640 ]'
 
 # A link planted in the folder, under each of the page's names, is replaced
 # itself: the decoy it points at (in this scratch folder) stays untouched.
 mkdir -p "$work/planted"
 plantednames=(index.html "$(named "$work/folder" page.css)" "$(named "$work/folder" af-zirud.js)"
-              "$(named "$work/folder" af-zirud.wasm)" favicon.svg af-zirud.000 preview.png)
+              "$(named "$work/folder" af-zirud.wasm)" favicon.svg apple-touch-icon.png manifest.webmanifest offline.js
+              af-zirud.000 "$preview")
 for f in "${plantednames[@]}"; do
   printf 'decoy %s\n' "$f" >"$work/decoy-$f"
   ln -s "$work/decoy-$f" "$work/planted/$f"
@@ -258,6 +276,20 @@ head -c 128 "$sample" >"$work/header.000"
 failure "an empty picture" "the picture is empty: its page would be black" "$tool" page "$work/empty.000" "$work/x6"
 failure "a picture that is only its header" "only a header: its page would be black" "$tool" page --single "$work/header.000" "$work/x7.html"
 failure "--row on a photo" "for text-mode art" "$tool" page --row 3 "$work/sample.png" "$work/x2"
+failure "a folder page to standard output" "-: the page is a folder of files, not standard output" "$tool" page "$sample" -
+failure "a title with a control character" "--title takes" "$tool" page --title $'a\tb' "$sample" "$work/x8"
+# Written into the page's own files, the page would stand in for them: by
+# their folder's name, through a link to it, or as one file in it.
+ln -s "$page" "$work/pagelink"
+failure "the page into its own files' folder" "the page's own files are there" "$tool" page "$sample" "$page"
+failure "the page into its own files' folder through a link" "the page's own files are there" "$tool" page "$sample" "$work/pagelink"
+failure "the one-file page into its own files' folder" "the page's own files are there" "$tool" page --single "$sample" "$page/index.html"
+check "and the page's own files are as they were" 'samefiles && [ ! -e "$page/offline.js" ] && grep -q "<title>af-zirud</title>" "$page/index.html"'
+# A pipe gives its bytes once: the header that says it is a picture, then the
+# rest, all of it.
+check "a picture from a pipe goes in whole" \
+  '"$tool" page --single /proc/self/fd/3 "$work/piped.html" 3< <(cat "$sample") && cmp -s "$work/piped.html" "$work/one.html"'
+failure "a pipe that is not a picture" "not a picture file" "$tool" page /proc/self/fd/3 "$work/x9" 3< <(printf 'not a picture')
 # Standard output that fails: told once, as standard output (a full device of
 # the scratch folder's own, made as root as CI runs).
 mknod "$work/full" c 1 7
@@ -267,7 +299,7 @@ check "page --single to a standard output that fails: status 2, one line ($(head
   '[ "$status" = 2 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q "page: standard output: No space left on device" "$work/err"'
 nonewritten() {
   local f
-  for f in x1 x2 no x5.html x6 x7.html; do [ ! -e "$work/$f" ] || return 1; done
+  for f in x1 x2 no x5.html x6 x7.html x8 x9 -; do [ ! -e "$work/$f" ] || return 1; done
 }
 check "and nothing was written for them" nonewritten
 mv "$page" "$work/moved"

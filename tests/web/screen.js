@@ -109,11 +109,19 @@ const summary = (name) => {
   return counts.failed === 0;
 };
 
-// Whether the page stopped the browser's own action for the next key press.
+// Whether the page stopped the browser's own action for the next key press:
+// the key's own keydown, not that of a modifier held with it (which comes
+// first).
 async function pressprevented(page, key) {
   await page.evaluate(() => {
     window.afzprevented = null;
-    document.addEventListener('keydown', (e) => (window.afzprevented = e.defaultPrevented), {once: true});
+    const modifiers = ['Control', 'Shift', 'Alt', 'Meta', 'AltGraph'];
+    const seen = (e) => {
+      if (modifiers.includes(e.key)) return;
+      window.afzprevented = e.defaultPrevented;
+      document.removeEventListener('keydown', seen);
+    };
+    document.addEventListener('keydown', seen);
   });
   await page.keyboard.press(key);
   return page.evaluate(() => window.afzprevented);

@@ -1,7 +1,7 @@
 // A static web server for the page's tests and benchmark: serves ROOT on
 // 127.0.0.1 at a port of the system's choosing, which it prints as its first
 // line ("port N"), under the strict policy the page is made to live with.
-//   node server.js ROOT [ELSEWHERE]
+//   node server.js ROOT [ELSEWHERE] [PORT]   (PORT: a port to listen on again)
 // Besides the files, four hostile answers for the page's tests:
 //   /redirect/PATH  302 to ELSEWHERE/PATH (another origin, which lets any site read it)
 //   /stall/PATH     the first half of PATH, then nothing, the connection held open
@@ -87,7 +87,7 @@ const server = http.createServer((request, response) => {
     fs.createReadStream(file).on('error', () => response.destroy()).pipe(response);
   });
 });
-server.listen(0, '127.0.0.1', () => console.log(`port ${server.address().port}`));
+server.listen(Number(process.argv[4] || 0), '127.0.0.1', () => console.log(`port ${server.address().port}`));
 // Ended by the test: the held answers must not keep it alive.
 process.on('SIGTERM', () => {
   for (const response of held) response.destroy();

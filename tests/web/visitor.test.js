@@ -27,6 +27,7 @@ function makesite() {
   const site = fs.mkdtempSync(path.join(os.tmpdir(), 'afz-visitor-'));
   const sample = path.join(pagedir, 'af-zirud.000');
   execFileSync(tool, ['page', sample, path.join(site, 'show')]);
+  execFileSync(tool, ['page', '--title', 'Amber Falcon <1970-2024>', sample, path.join(site, 'titled')]);
   execFileSync(tool, ['page', '--single', sample, path.join(site, 'single.html')]);
   execFileSync(tool, ['render', sample, path.join(site, 'sample.png')]);
   return site;
@@ -96,9 +97,20 @@ async function browserkeys(browser, show) {
   const run = await open(browser, show);
   const {page} = run;
   await dedicationshown(page);
-  const keys = ['F5', 'Control+r', 'Control+Shift+r', 'Control+f', 'Control+Equal', 'Control+Minus', 'Control+0',
-                'Control+l', 'F6', 'Alt+ArrowLeft', 'Alt+ArrowRight', 'Control+t', 'Control+w', 'Control+Shift+t',
-                'F12', 'Meta+a', 'Meta+ArrowLeft', 'Meta+Shift+z'];
+  // Every letter, digit and function key with Ctrl, with Alt, with both
+  // and with Meta, but the show's own break (Ctrl+C); the function keys of
+  // help, find, reload, the address bar, caret browsing and the developer
+  // tools alone; zoom, tabs and history.
+  const letters = [...'ABCDEFGHIJKLMNOPQRSTUVWXYZ'].map((l) => `Key${l}`), digits = [...'0123456789'].map((d) => `Digit${d}`);
+  const fkeys = Array.from({length: 12}, (_, i) => `F${i + 1}`);
+  const keys = ['F1', 'F3', 'F5', 'F6', 'F7', 'F12', 'Control+Equal', 'Control+Minus', 'Control+PageDown', 'Control+Tab',
+                'Alt+ArrowLeft', 'Alt+ArrowRight', 'Control+Shift+Delete', 'Meta+ArrowLeft', 'Meta+Shift+z'];
+  for (const code of [...letters, ...digits, ...fkeys]) {
+    for (const held of ['Control', 'Alt', 'Control+Shift', 'Alt+Shift', 'Meta']) {
+      if (held === 'Control' && code === 'KeyC') continue;
+      keys.push(`${held}+${code}`);
+    }
+  }
   // Each pressed away from the page's own handling, so that a reload (were
   // one to happen) does not hide the next key's answer.
   const prevented = [];
@@ -108,6 +120,15 @@ async function browserkeys(browser, show) {
   check('a key of the show\'s is still taken', await pressprevented(page, 'x') === true, '', run);
   check('and ends the show', await waitfortext(page, 5), '', run);
   await page.close();
+  // The show's own keys with Ctrl and Alt stay the show's.
+  for (const [key, what] of [['Control+KeyC', 'Ctrl+C, the break'], ['Alt+Enter', 'Alt+Enter, full screen'],
+                             ['Control+Pause', 'Ctrl+Break']]) {
+    const again = await open(browser, show);
+    await dedicationshown(again.page);
+    const taken = await pressprevented(again.page, key);
+    check(`${what} is the show's`, taken === true, `prevented: ${taken}`, again);
+    await again.page.close();
+  }
 }
 
 // axe-core, every rule it runs by default (best practices among them), at
@@ -149,9 +170,11 @@ async function preview(browser, base, site) {
       return m ? m.content : null;
     };
     const keys = ['description', 'theme-color', 'og:title', 'og:description', 'og:type', 'og:image', 'og:image:width',
-                  'og:image:height', 'og:image:alt', 'twitter:card'];
+                  'og:image:height', 'og:image:alt', 'twitter:card', 'twitter:image:alt'];
+    const link = (rel) => document.querySelector(`link[rel="${rel}"]`) ? document.querySelector(`link[rel="${rel}"]`).href : null;
     const icon = document.querySelector('link[rel="icon"]');
     return {...Object.fromEntries(keys.map((k) => [k, meta(k)])), icon: icon ? icon.href : null,
+            touchicon: link('apple-touch-icon'), manifest: link('manifest'),
             heading: document.querySelector('main h1') ? document.querySelector('main h1').textContent : null,
             dedication: document.getElementById('dedication').textContent};
   });
@@ -161,22 +184,51 @@ async function preview(browser, base, site) {
   check('the description is the dedication', tags.description === tags.dedication &&
         tags.description.startsWith('THIS ANSI PORTFOLIO') && tags['og:description'] === tags.description,
         JSON.stringify(tags), run);
-  check('twitter:card is summary_large_image, og:image 640x480',
-        tags['twitter:card'] === 'summary_large_image' && tags['og:image:width'] === '640' && tags['og:image:height'] === '480',
-        JSON.stringify(tags), run);
-  const loads = await page.evaluate(async ({image, icon}) => {
+  check('twitter:card is summary_large_image, og:image 1200x630 named by its hash, with its words for both',
+        tags['twitter:card'] === 'summary_large_image' && tags['og:image:width'] === '1200' &&
+        tags['og:image:height'] === '630' && /^preview\.[0-9a-f]{16}\.png$/.test(tags['og:image']) &&
+        tags['twitter:image:alt'] === tags['og:image:alt'], JSON.stringify(tags), run);
+  // The preview against the tool's render: the picture at scale 1 in the
+  // middle, black around it; the home-screen icon 180x180; the manifest.
+  const loads = await page.evaluate(async ({image, icon, touchicon, manifest, sample}) => {
     const load = async (url) => {
       const response = await fetch(url);
       const bytes = new Uint8Array(await response.arrayBuffer());
-      return {status: response.status, type: response.headers.get('content-type'), bytes: Array.from(bytes)};
+      return {status: response.status, type: response.headers.get('content-type'), bytes: bytes.length};
     };
-    return {image: await load(new URL(image, document.baseURI)), icon: await load(icon)};
-  }, {image: tags['og:image'], icon: tags.icon});
-  const rendered = fs.readFileSync(path.join(site, 'sample.png'));
-  check('og:image loads: the picture as render draws it',
-        loads.image.status === 200 && loads.image.type === 'image/png' && Buffer.from(loads.image.bytes).equals(rendered),
-        `${loads.image.status} ${loads.image.type} ${loads.image.bytes.length} bytes`, run);
-  check('the favicon loads', loads.icon.status === 200 && loads.icon.type === 'image/svg+xml' && loads.icon.bytes.length > 0,
+    const pixels = async (url) => {
+      const i = new Image();
+      i.src = url;
+      await i.decode();
+      const c = new OffscreenCanvas(i.width, i.height).getContext('2d');
+      c.drawImage(i, 0, 0);
+      return {width: i.width, height: i.height, data: c.getImageData(0, 0, i.width, i.height).data};
+    };
+    const preview = await pixels(new URL(image, document.baseURI)), want = await pixels(sample);
+    let differing = 0;
+    for (let y = 0; y < preview.height; y++) {
+      for (let x = 0; x < preview.width; x++) {
+        const inside = x >= 280 && x < 920 && y >= 75 && y < 555;
+        const i = (y * preview.width + x) * 4, j = ((y - 75) * 640 + x - 280) * 4;
+        for (let k = 0; k < 3; k++) if (preview.data[i + k] !== (inside ? want.data[j + k] : 0)) differing++;
+      }
+    }
+    const touch = await pixels(touchicon);
+    const app = await (await fetch(manifest)).json();
+    return {image: {...(await load(new URL(image, document.baseURI))), width: preview.width, height: preview.height, differing},
+            icon: await load(icon), touch: {width: touch.width, height: touch.height}, app};
+  }, {image: tags['og:image'], icon: tags.icon, touchicon: tags.touchicon, manifest: tags.manifest,
+      sample: `${base}/sample.png`});
+  check('og:image loads: 1200x630, the picture as render draws it in the middle, on black',
+        loads.image.status === 200 && loads.image.type === 'image/png' && loads.image.width === 1200 &&
+        loads.image.height === 630 && loads.image.differing === 0, JSON.stringify(loads.image), run);
+  check('the home-screen icon is a 180x180 PNG beside the SVG one', loads.touch.width === 180 && loads.touch.height === 180,
+        JSON.stringify(loads.touch), run);
+  check('the manifest names the memorial, with its icons, on black',
+        loads.app.name === 'af-zirud' && loads.app.theme_color === '#000000' && loads.app.background_color === '#000000' &&
+        loads.app.icons.some((i) => i.type === 'image/png' && i.sizes === '180x180') &&
+        loads.app.icons.some((i) => i.type === 'image/svg+xml'), JSON.stringify(loads.app), run);
+  check('the favicon loads', loads.icon.status === 200 && loads.icon.type === 'image/svg+xml' && loads.icon.bytes > 0,
         `${loads.icon.status} ${loads.icon.type}`, run);
   const names = run.requests.map((u) => u.slice(`${base}/show/`.length));
   check('the script and the WebAssembly go by the hash of their content',
@@ -233,6 +285,48 @@ async function reducedmotion(browser, show) {
           shown && !(await ended(page)), `dedication ${shown}`, run);
     await page.close();
   }
+}
+
+// Reduced motion: a keyboard's Tab moves to the button and the show waits
+// on. Forced colours: the button keeps a border. A page made with --title
+// says the memorial's name in the tab, the heading, the link's title and
+// the canvas's label, and a screen reader meets the dedication once.
+async function focusandname(browser, base) {
+  {
+    const run = await open(browser, `${base}/show/`, null, {reducedMotion: 'reduce'});
+    const {page} = run;
+    const started = () => page.evaluate(() => document.querySelector('main').classList.contains('started'));
+    await page.keyboard.press('Tab');
+    const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+    check('reduced motion: Tab moves to the button, and the show waits on', focused === 'start' && !(await started()),
+          `focus on ${focused}`, run);
+    await page.keyboard.press('Enter');
+    check('reduced motion: Enter on the button starts the show', await started(), '', run);
+    await page.close();
+  }
+  {
+    const run = await open(browser, `${base}/show/`, null, {reducedMotion: 'reduce', forcedColors: 'active'});
+    const border = await run.page.evaluate(() => {
+      const s = getComputedStyle(document.getElementById('start'));
+      return {width: s.borderTopWidth, style: s.borderTopStyle, color: s.borderTopColor, background: s.backgroundColor};
+    });
+    check('forced colours: the button has a visible border', parseFloat(border.width) >= 1 && border.style === 'solid' &&
+          border.color !== border.background, JSON.stringify(border), run);
+    await run.page.close();
+  }
+  const run = await open(browser, `${base}/titled/`);
+  const {page} = run;
+  const named = await page.evaluate(() => ({
+    tab: document.title, heading: document.querySelector('h1').textContent,
+    link: document.querySelector('meta[property="og:title"]').content,
+    label: document.getElementById('screen').getAttribute('aria-label')}));
+  const title = 'Amber Falcon <1970-2024>';
+  check('--title names the memorial in the tab, the heading, the link and the canvas',
+        Object.values(named).every((v) => v === title), JSON.stringify(named), run);
+  const tree = await page.locator('body').ariaSnapshot();
+  const heard = tree.split('THIS ANSI PORTFOLIO').length - 1;
+  check('a screen reader meets the dedication once', heard === 1, tree, run);
+  await page.close();
 }
 
 // What the page says when it cannot run.
@@ -295,6 +389,7 @@ async function singlepolicy(browser, base, site) {
     await preview(browser.browser, server.url, site);
     await layoutshift(browser.browser, show);
     await reducedmotion(browser.browser, show);
+    await focusandname(browser.browser, server.url);
     await cannotrun(browser.browser, server.url);
     await singlepolicy(browser.browser, server.url, site);
   } catch (error) {

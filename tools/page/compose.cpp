@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "io/failure.h"
-#include "io/png.h"
-#include "platform/hosts/stage/palette.h"
-#include "platform/vga.h"
+#include "tools/page/offline.h"
+#include "tools/page/previews.h"
 #include "tools/page/sha256.h"
+#include "tools/page/text.h"
 #include "tools/picture/render.h"
 
 namespace tools::page {
@@ -14,90 +14,68 @@ namespace {
 
 // A picture file's header (tools/picture/pcx.h), before the first pixel.
 constexpr std::size_t pictureheader = 128;
+// A title is a name, said in a tab and a heading: this many bytes at most.
+constexpr std::size_t longesttitle = 200;
 
-std::string base64(const std::uint8_t* data, std::size_t size) {
-  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  text.reserve((size + 2) / 3 * 4);
-  for (std::size_t i = 0; i < size; i += 3) {
-    const std::uint32_t a = data[i], b = i + 1 < size ? data[i + 1] : 0, c = i + 2 < size ? data[i + 2] : 0;
-    const std::uint32_t group = a << 16 | b << 8 | c;
-    text += digits[group >> 18 & 63];
-    text += digits[group >> 12 & 63];
-    text += i + 1 < size ? digits[group >> 6 & 63] : '=';
-    text += i + 2 < size ? digits[group & 63] : '=';
-  }
-  return text;
-}
-std::string base64(const std::string& bytes) {
-  return base64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-}
-
-// A file's name with a hash of its content before the extension
-// ("af-zirud.js" to "af-zirud.0123456789abcdef.js"): 64 bits of its SHA-256,
-// so that a changed file has a new name and a kept copy of the old one is
-// never taken for it.
-std::string hashedname(const std::string& name, const std::string& content) {
-  static const char hex[] = "0123456789abcdef";
-  const auto digest = sha256(content);
-  std::string mark;
-  for (int i = 0; i < 8; ++i) {
-    mark += hex[digest[i] >> 4];
-    mark += hex[digest[i] & 15];
-  }
-  const std::size_t dot = name.rfind('.');
-  return name.substr(0, dot) + "." + mark + name.substr(dot);
-}
-
-// Replaces the one occurrence of `from` in `text`; false when there is none.
-bool replaceonce(std::string& text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  if (at == std::string::npos || text.find(from, at + 1) != std::string::npos) return false;
-  text.replace(at, from.size(), to);
-  return true;
-}
-
-// What index.html links, as web.sh builds it.
+// What index.html holds, as web.sh builds it.
 const std::string stylelink = "<link rel=\"stylesheet\" href=\"page.css\">";
-const std::string scriptelement = "<script src=\"af-zirud.js\"></script>";
+const std::string scriptelement = "<script src=\"af-zirud.js\" defer></script>";
 const std::string iconlink = "<link rel=\"icon\" href=\"favicon.svg\" type=\"image/svg+xml\">";
+const std::string wasmpreload = "<link rel=\"preload\" href=\"af-zirud.wasm\" as=\"fetch\" type=\"application/wasm\" crossorigin>";
+const std::string picturepreload = "<link rel=\"preload\" href=\"af-zirud.000\" as=\"fetch\" crossorigin>";
 const std::string previewtags = "<meta name=\"twitter:card\" content=\"summary_large_image\">";
+const std::string stillimage = "<img src=\"preview.png\"";
 const std::string charset = "<meta charset=\"utf-8\">";
+const std::string bodyend = "</body>";
 const std::string shapewrong = "the page's index.html is not the one web.sh builds";
+const std::string previewwords = "The memorial's picture, as the show paints it";
 
-// The preview's tags (og:image with its size and words; og:url), after the
-// twitter card's. An address given makes them absolute, as Open Graph asks;
-// the image lies beside index.html.
-std::string previewmeta(const std::string& url, bool image) {
-  std::string tags;
-  if (image) {
-    // The address's folder: its path (without a query or fragment) up to its
-    // last slash, the host's root when it has no path.
-    std::string folder;
-    if (!url.empty()) {
-      const std::string base = url.substr(0, url.find_first_of("?#"));
-      const std::size_t path = base.find('/', base.find("//") + 2);
-      folder = path == std::string::npos ? base + "/" : base.substr(0, base.rfind('/') + 1);
-    }
-    tags += "\n<meta property=\"og:image\" content=\"" + folder + previewname + "\">"
-            "\n<meta property=\"og:image:type\" content=\"image/png\">"
-            "\n<meta property=\"og:image:width\" content=\"" + std::to_string(platform::vga::width) + "\">"
-            "\n<meta property=\"og:image:height\" content=\"" + std::to_string(platform::vga::height) + "\">"
-            "\n<meta property=\"og:image:alt\" content=\"The memorial's picture, as the show paints it\">";
-  }
-  if (!url.empty()) tags += "\n<meta property=\"og:url\" content=\"" + url + "\">";
-  return tags;
+// The four places the memorial's name stands, as web.sh builds them with the
+// default name.
+bool puttitle(std::string& html, const std::string& title) {
+  const std::string name = escapehtml(title);
+  return replaceonce(html, "<title>af-zirud</title>", "<title>" + name + "</title>") &&
+         replaceonce(html, "<meta property=\"og:title\" content=\"af-zirud\">",
+                     "<meta property=\"og:title\" content=\"" + name + "\">") &&
+         replaceonce(html, "<h1 class=\"unseen\">af-zirud</h1>", "<h1 class=\"unseen\">" + name + "</h1>") &&
+         replaceonce(html, "aria-label=\"af-zirud\"", "aria-label=\"" + name + "\"");
 }
 
-// The PNG of the picture as `render` draws it.
-bool previewpng(const std::vector<std::uint8_t>& picture, std::string& png, std::string& why) {
-  const auto screen = renderpicture(picture, why);
-  if (!screen) return io::failwith(why, "the picture's preview: " + why);
-  std::string reason;
-  if (!io::encodepalettepng(screen->data(), platform::vga::width, platform::vga::height, platform::palette::rgb(), png,
-                            reason))
-    return io::failwith(why, "the picture's preview: " + reason);
-  return true;
+// The address of the folder the page is in, from the address given: its path
+// (without a query or fragment) up to its last slash when it names the page
+// file (*.html, *.htm), the host's root when it has no path, and the address
+// itself as a folder otherwise (https://example.org/memorial is the folder
+// memorial/).
+std::string folderof(const std::string& url) {
+  const std::string base = url.substr(0, url.find_first_of("?#"));
+  const std::size_t path = base.find('/', base.find("//") + 2);
+  if (path == std::string::npos) return base + "/";
+  const std::string last = base.substr(base.rfind('/') + 1);
+  if (last.empty() || last.ends_with(".html") || last.ends_with(".htm")) return base.substr(0, base.rfind('/') + 1);
+  return base + "/";
+}
+
+// The preview's tags (og:image with its size and words; og:url and the
+// canonical link), after the twitter card's. An address given makes them
+// absolute, as Open Graph asks; the image lies beside index.html.
+std::string previewmeta(const std::string& url, const std::string& image) {
+  std::string tags;
+  const std::string folder = url.empty() ? "" : folderof(url);
+  if (!image.empty()) {
+    tags += "\n<meta property=\"og:image\" content=\"" + folder + image + "\">"
+            "\n<meta property=\"og:image:type\" content=\"image/png\">"
+            "\n<meta property=\"og:image:width\" content=\"" + std::to_string(previewwidth) + "\">"
+            "\n<meta property=\"og:image:height\" content=\"" + std::to_string(previewheight) + "\">"
+            "\n<meta property=\"og:image:alt\" content=\"" + previewwords + "\">"
+            "\n<meta name=\"twitter:image:alt\" content=\"" + previewwords + "\">";
+  }
+  if (!url.empty()) {
+    // A folder's address without its slash would resolve the page's own
+    // names one level up.
+    const std::string page = url.find_first_of("?#") == std::string::npos && folderof(url) == url + "/" ? url + "/" : url;
+    tags += "\n<meta property=\"og:url\" content=\"" + page + "\">\n<link rel=\"canonical\" href=\"" + page + "\">";
+  }
+  return tags;
 }
 
 // A Content-Security-Policy source for an inline element's text.
@@ -125,6 +103,15 @@ bool haspixels(const std::vector<std::uint8_t>& picture, std::string& why) {
   return false;
 }
 
+// The link preview of the picture as `render` draws it.
+bool previewpng(const std::vector<std::uint8_t>& picture, std::string& png, std::string& why) {
+  const auto screen = renderpicture(picture, why);
+  if (!screen) return io::failwith(why, "the picture's preview: " + why);
+  std::string reason;
+  if (!linkpreview(*screen, png, reason)) return io::failwith(why, "the picture's preview: " + reason);
+  return true;
+}
+
 }  // namespace
 
 bool validurl(const std::string& url, std::string& why) {
@@ -140,31 +127,64 @@ bool validurl(const std::string& url, std::string& why) {
   return false;
 }
 
+bool validtitle(const std::string& title, std::string& why) {
+  // Control characters have no place in a name, and UTF-8 is what the page
+  // says it is in.
+  bool plain = !title.empty() && title.size() <= longesttitle;
+  for (std::size_t i = 0; plain && i < title.size();) {
+    const auto byte = static_cast<unsigned char>(title[i]);
+    const int length = byte < 0x80 ? 1 : (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 0;
+    plain = length > 0 && i + length <= title.size() && byte >= 0x20 && byte != 0x7F && (length != 2 || byte >= 0xC2);
+    for (int k = 1; plain && k < length; ++k) plain = (static_cast<unsigned char>(title[i + k]) & 0xC0) == 0x80;
+    i += length > 0 ? length : 1;
+  }
+  if (plain) return true;
+  why = "--title takes the memorial's name: 1 to " + std::to_string(longesttitle) +
+        " bytes of UTF-8 text without control characters";
+  return false;
+}
+
 bool composefolder(const std::vector<std::string>& pagefiles, const std::vector<std::uint8_t>& picture,
-                   const std::string& preview, const std::string& url, std::vector<File>& folder,
-                   std::string& why) {
+                   const std::string& preview, const Options& options, std::vector<File>& folder, std::string& why) {
   const std::string css = hashedname(files[1], pagefiles[1]);
   const std::string js = hashedname(files[2], pagefiles[2]);
   const std::string wasm = hashedname(files[3], pagefiles[3]);
+  const std::string image = hashedname(previewname, preview);
+  std::string icon;
+  if (!touchicon(icon, why)) return false;
   std::string html = pagefiles[0];
   if (!replaceonce(html, stylelink, "<link rel=\"stylesheet\" href=\"" + css + "\">") ||
-      !replaceonce(html, scriptelement, "<script src=\"" + js + "\" data-wasm=\"" + wasm + "\"></script>") ||
-      !replaceonce(html, previewtags, previewtags + previewmeta(url, true))) {
-    why = shapewrong;
-    return false;
-  }
+      !replaceonce(html, scriptelement,
+                   "<script src=\"" + js + "\" data-wasm=\"" + wasm + "\" data-offline=\"" + workername +
+                       "\" defer></script>") ||
+      !replaceonce(html, iconlink,
+                   iconlink + "\n<link rel=\"apple-touch-icon\" href=\"" + touchiconname +
+                       "\">\n<link rel=\"manifest\" href=\"" + manifestname + "\">") ||
+      !replaceonce(html, wasmpreload,
+                   "<link rel=\"preload\" href=\"" + wasm + "\" as=\"fetch\" type=\"application/wasm\" crossorigin>") ||
+      !replaceonce(html, stillimage, "<img src=\"" + image + "\"") ||
+      !replaceonce(html, previewtags, previewtags + previewmeta(options.url, image)) || !puttitle(html, options.title))
+    return io::failwith(why, shapewrong);
+  const std::string bytes(picture.begin(), picture.end());
+  const std::string look = manifest(options.title);
+  const std::vector<std::string> kept = {files[0], css, js, wasm, files[4], touchiconname, manifestname, picturename};
+  const std::string version = shortdigest(html + look + icon + pagefiles[1] + pagefiles[2] + pagefiles[3] +
+                                          pagefiles[4] + bytes);
   folder = {{files[0], html},
             {css, pagefiles[1]},
             {js, pagefiles[2]},
             {wasm, pagefiles[3]},
             {files[4], pagefiles[4]},
-            {picturename, std::string(picture.begin(), picture.end())},
-            {previewname, preview}};
+            {touchiconname, icon},
+            {manifestname, look},
+            {workername, serviceworker(kept, version)},
+            {picturename, bytes},
+            {image, preview}};
   return true;
 }
 
 bool composesingle(const std::vector<std::string>& pagefiles, const std::vector<std::uint8_t>& picture,
-                   const std::string& url, std::string& html, std::string& why) {
+                   const std::string& preview, const Options& options, std::string& html, std::string& why) {
   const std::string& style = pagefiles[1];
   const std::string& script = pagefiles[2];
   const std::string& wasm = pagefiles[3];
@@ -178,41 +198,41 @@ bool composesingle(const std::vector<std::string>& pagefiles, const std::vector<
   // Its own policy: nothing fetched from anywhere (default-src 'none'), its
   // one script and one style by their hashes (the base64 elements are data,
   // which no browser runs), its WebAssembly compiled from those bytes, its
-  // icon from a data: address. A page opened from a mailbox or a disk then
-  // reaches nothing.
+  // icon and still picture from data: addresses. A page opened from a
+  // mailbox or a disk then reaches nothing.
   const std::string policy = "default-src 'none'; script-src " + hashsource(script) +
                              " 'wasm-unsafe-eval'; style-src " + hashsource(style) + "; img-src data:";
   html = pagefiles[0];
+  // The script reads the page's elements as it runs: it goes after them.
   const std::string inline_script =
       "<script id=\"afz-wasm\" type=\"application/base64\">" + base64(wasm) +
       "</script>\n<script id=\"afz-picture\" type=\"application/base64\">" + base64(picture.data(), picture.size()) +
-      "</script>\n<script>" + script + "</script>";
+      "</script>\n<script>" + script + "</script>\n" + bodyend;
   if (!replaceonce(html, charset,
                    charset + "\n<meta http-equiv=\"Content-Security-Policy\" content=\"" + policy + "\">") ||
-      !replaceonce(html, stylelink, "<style>" + style + "</style>") ||
-      !replaceonce(html, scriptelement, inline_script) ||
+      !replaceonce(html, stylelink, "<style>" + style + "</style>") || !replaceonce(html, scriptelement + "\n", "") ||
+      !replaceonce(html, wasmpreload + "\n", "") || !replaceonce(html, picturepreload + "\n", "") ||
+      !replaceonce(html, bodyend, inline_script) ||
       !replaceonce(html, iconlink,
                    "<link rel=\"icon\" href=\"data:image/svg+xml;base64," + base64(pagefiles[4]) +
                        "\" type=\"image/svg+xml\">") ||
-      !replaceonce(html, previewtags, previewtags + previewmeta(url, false))) {
-    why = shapewrong;
-    return false;
-  }
+      !replaceonce(html, stillimage, "<img src=\"data:image/png;base64," + base64(preview) + "\"") ||
+      !replaceonce(html, previewtags, previewtags + previewmeta(options.url, "")) || !puttitle(html, options.title))
+    return io::failwith(why, shapewrong);
   return true;
 }
 
 bool composepage(const std::vector<std::string>& pagefiles, const std::vector<std::uint8_t>& picture,
                  const Options& options, std::vector<File>& page, std::string& why) {
   if (pagefiles.size() != std::size(files)) return io::failwith(why, shapewrong);
-  if (!haspixels(picture, why)) return false;
-  if (options.single) {
-    std::string html;
-    if (!composesingle(pagefiles, picture, options.url, html, why)) return false;
-    page = {{singlename, html}};
-    return true;
-  }
+  if (!validurl(options.url, why) || !validtitle(options.title, why) || !haspixels(picture, why)) return false;
   std::string preview;
-  return previewpng(picture, preview, why) && composefolder(pagefiles, picture, preview, options.url, page, why);
+  if (!previewpng(picture, preview, why)) return false;
+  if (!options.single) return composefolder(pagefiles, picture, preview, options, page, why);
+  std::string html;
+  if (!composesingle(pagefiles, picture, preview, options, html, why)) return false;
+  page = {{singlename, html}};
+  return true;
 }
 
 }  // namespace tools::page

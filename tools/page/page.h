@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,13 @@
 
 namespace tools::page {
 
-// A file that goes into the page as it is: the PCX that make writes (version
-// 5, run-length coded, 8 bits a pixel), or a file named as the show's, *.000.
-bool ispicturefile(const std::string& path);
-// Its bytes, up to the 4 MiB a page reads; false with the reason.
-bool readpicture(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why);
+// Reads `path` once. A picture file goes into the page as it is: the PCX
+// that make writes (version 5, run-length coded, 8 bits a pixel), or a file
+// named as the show's, *.000; `picture` then holds its bytes, up to the 4 MiB
+// a page reads. Anything else leaves `picture` empty, to be made into one
+// from its name; a pipe that is not a picture is refused, as what it gave is
+// gone. False with the reason.
+bool readinput(const std::string& path, std::optional<std::vector<std::uint8_t>>& picture, std::string& why);
 
 // Writes the page for `picture` at `output`: the folder (made if missing)
 // with all its files at once, or the one HTML file that opens from disk.

@@ -17,10 +17,18 @@ namespace {
 
 using testhex::hex;
 
+// index.html's shape as web.sh builds it, at its smallest: every place the
+// page's making fills in.
 const std::string indexhtml =
-    "<head><meta charset=\"utf-8\"><link rel=\"icon\" href=\"favicon.svg\" type=\"image/svg+xml\">"
-    "<meta name=\"twitter:card\" content=\"summary_large_image\"><link rel=\"stylesheet\" href=\"page.css\"></head>\n"
-    "<body><script src=\"af-zirud.js\"></script></body>\n";
+    "<head><meta charset=\"utf-8\"><title>af-zirud</title>"
+    "<link rel=\"icon\" href=\"favicon.svg\" type=\"image/svg+xml\">\n"
+    "<link rel=\"preload\" href=\"af-zirud.wasm\" as=\"fetch\" type=\"application/wasm\" crossorigin>\n"
+    "<link rel=\"preload\" href=\"af-zirud.000\" as=\"fetch\" crossorigin>\n"
+    "<meta property=\"og:title\" content=\"af-zirud\">"
+    "<meta name=\"twitter:card\" content=\"summary_large_image\"><link rel=\"stylesheet\" href=\"page.css\">\n"
+    "<script src=\"af-zirud.js\" defer></script>\n</head>\n"
+    "<body><h1 class=\"unseen\">af-zirud</h1><img src=\"preview.png\" alt=\"\">"
+    "<canvas aria-label=\"af-zirud\"></canvas></body>\n";
 const std::string favicon = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
 
 std::string encodebase64(const std::string& bytes) {
@@ -78,7 +86,7 @@ TEST(OneFilePage, HoldsTheStyleTheScriptTheWasmAndThePictureInline) {
     for (std::size_t i = 0; i < size; ++i) picture[i] = static_cast<std::uint8_t>(i * 37 + 200);
     const std::string wasm("\0asm\x01\0\0\0\xff", 9);
     std::string html, why;
-    ASSERT_TRUE(tools::page::composesingle({indexhtml, "body{color:red}", "var afz=1;", wasm, favicon}, picture, "",
+    ASSERT_TRUE(tools::page::composesingle({indexhtml, "body{color:red}", "var afz=1;", wasm, favicon}, picture, "PNG", {},
                                            html, why))
         << why;
     EXPECT_NE(html.find("<style>body{color:red}</style>"), std::string::npos) << html;
@@ -98,7 +106,7 @@ TEST(OneFilePage, HoldsTheStyleTheScriptTheWasmAndThePictureInline) {
 TEST(OneFilePage, CarriesAPolicyThatFetchesNothing) {
   const std::string style = "body{color:red}", script = "var afz=1;";
   std::string html, why;
-  ASSERT_TRUE(tools::page::composesingle({indexhtml, style, script, "\0asm", favicon}, {1, 2, 3}, "", html, why)) << why;
+  ASSERT_TRUE(tools::page::composesingle({indexhtml, style, script, "\0asm", favicon}, {1, 2, 3}, "PNG", {}, html, why)) << why;
   const auto hashof = [](const std::string& text) {
     const auto digest = tools::page::sha256(text);
     return "'sha256-" + encodebase64(std::string(digest.begin(), digest.end())) + "'";
@@ -111,53 +119,130 @@ TEST(OneFilePage, CarriesAPolicyThatFetchesNothing) {
   EXPECT_EQ(html.find("og:image"), std::string::npos) << "no image file beside one file";
 }
 
-// The folder page names its script, style and WebAssembly by their content,
-// tells the script the WebAssembly's name, and points its preview at the
-// picture's PNG: beside it, or at the address given.
+// The folder page names its script, style, WebAssembly and preview by their
+// content, tells the script the WebAssembly's name and its service worker's,
+// and points its preview at the preview's PNG: beside it, or at the folder of
+// the address given.
 TEST(FolderPage, NamesFilesByTheirContentAndPointsThePreviewAtThePicture) {
   const std::vector<std::uint8_t> picture(200, 7);
   const auto compose = [&](const std::string& script, const std::string& url) {
     std::vector<tools::page::File> folder;
     std::string why;
-    EXPECT_TRUE(tools::page::composefolder({indexhtml, "a{}", script, std::string("\0asm", 4), favicon}, picture, "PNG", url, folder,
-                                           why))
+    tools::page::Options options;
+    options.url = url;
+    EXPECT_TRUE(tools::page::composefolder({indexhtml, "a{}", script, std::string("\0asm", 4), favicon}, picture, "PNG",
+                                           options, folder, why))
         << why;
     return folder;
   };
   const auto folder = compose("var afz=1;", "");
-  ASSERT_EQ(folder.size(), 7u);
   const std::string& html = folder[0].bytes;
   EXPECT_EQ(folder[0].name, "index.html");
   const std::string js = attribute(html, "<script src=", "src"), wasm = attribute(html, "<script src=", "data-wasm");
   const std::string css = attribute(html, "rel=\"stylesheet\"", "href");
+  const std::string preview = "preview." + hex(tools::page::sha256("PNG")).substr(0, 16) + ".png";
   EXPECT_EQ(js, "af-zirud." + hex(tools::page::sha256("var afz=1;")).substr(0, 16) + ".js");
   EXPECT_EQ(wasm, "af-zirud." + hex(tools::page::sha256(std::string("\0asm", 4))).substr(0, 16) + ".wasm");
   EXPECT_EQ(css, "page." + hex(tools::page::sha256("a{}")).substr(0, 16) + ".css");
+  EXPECT_EQ(attribute(html, "rel=\"preload\"", "href"), wasm);
+  EXPECT_EQ(attribute(html, "<script src=", "data-offline"), "offline.js");
   std::vector<std::string> names;
   for (const auto& file : folder) names.push_back(file.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"index.html", css, js, wasm, "favicon.svg", "af-zirud.000", "preview.png"}));
-  EXPECT_EQ(folder[5].bytes, std::string(picture.begin(), picture.end()));
-  EXPECT_EQ(folder[6].bytes, "PNG");
-  EXPECT_EQ(attribute(html, "property=\"og:image\"", "content"), "preview.png");
-  EXPECT_EQ(attribute(html, "og:image:width", "content"), "640");
-  EXPECT_EQ(attribute(html, "og:image:height", "content"), "480");
+  EXPECT_EQ(names, (std::vector<std::string>{"index.html", css, js, wasm, "favicon.svg", "apple-touch-icon.png",
+                                             "manifest.webmanifest", "offline.js", "af-zirud.000", preview}));
+  EXPECT_EQ(folder[8].bytes, std::string(picture.begin(), picture.end()));
+  EXPECT_EQ(folder[9].bytes, "PNG");
+  EXPECT_EQ(attribute(html, "<img src=", "src"), preview);
+  EXPECT_EQ(attribute(html, "rel=\"apple-touch-icon\"", "href"), "apple-touch-icon.png");
+  EXPECT_EQ(attribute(html, "rel=\"manifest\"", "href"), "manifest.webmanifest");
+  // The service worker keeps this build's files, and no other's.
+  const std::string& worker = folder[7].bytes;
+  for (const std::string& kept : {css, js, wasm, std::string("af-zirud.000"), std::string("index.html")})
+    EXPECT_NE(worker.find("\"" + kept + "\""), std::string::npos) << kept;
+  EXPECT_NE(compose("var afz=2;", "")[7].bytes, worker) << "another build is another worker";
+  EXPECT_EQ(attribute(html, "property=\"og:image\"", "content"), preview);
+  EXPECT_EQ(attribute(html, "og:image:width", "content"), "1200");
+  EXPECT_EQ(attribute(html, "og:image:height", "content"), "630");
   EXPECT_NE(attribute(html, "og:image:alt", "content"), "<none>");
+  EXPECT_EQ(attribute(html, "twitter:image:alt", "content"), attribute(html, "og:image:alt", "content"));
   EXPECT_EQ(html.find("og:url"), std::string::npos);
+  EXPECT_EQ(html.find("canonical"), std::string::npos);
   // Another build of the script is another name.
   EXPECT_NE(attribute(compose("var afz=2;", "")[0].bytes, "<script src=", "src"), js);
 
+  // An address that names no page file is the folder's, with or without its
+  // slash.
   struct Case {
-    const char *url, *image;
+    const char *url, *folder, *page;
   } cases[] = {
-      {"https://example.org/memorial/", "https://example.org/memorial/preview.png"},
-      {"https://example.org/memorial/index.html", "https://example.org/memorial/preview.png"},
-      {"http://example.org", "http://example.org/preview.png"},
-      {"https://example.org/a?b=c/d", "https://example.org/preview.png"},
+      {"https://example.org/memorial/", "https://example.org/memorial/", "https://example.org/memorial/"},
+      {"https://example.org/memorial", "https://example.org/memorial/", "https://example.org/memorial/"},
+      {"https://example.org/memorial/index.html", "https://example.org/memorial/",
+       "https://example.org/memorial/index.html"},
+      {"http://example.org", "http://example.org/", "http://example.org/"},
+      {"https://example.org/a?b=c/d", "https://example.org/a/", "https://example.org/a?b=c/d"},
   };
   for (const auto& c : cases) {
     const std::string page = compose("var afz=1;", c.url)[0].bytes;
-    EXPECT_EQ(attribute(page, "property=\"og:image\"", "content"), c.image) << c.url;
-    EXPECT_EQ(attribute(page, "property=\"og:url\"", "content"), c.url);
+    EXPECT_EQ(attribute(page, "property=\"og:image\"", "content"), c.folder + preview) << c.url;
+    EXPECT_EQ(attribute(page, "property=\"og:url\"", "content"), c.page) << c.url;
+    EXPECT_EQ(attribute(page, "rel=\"canonical\"", "href"), c.page) << c.url;
+  }
+}
+
+// The memorial's name stands in the tab, the heading, the link's title and
+// the canvas's label, escaped; the default is the show's own name.
+TEST(PageTitle, NamesTheMemorialEverywhereEscaped) {
+  struct Case {
+    const char *title, *shown;
+  } cases[] = {
+      {"af-zirud", "af-zirud"},
+      {"Amber Falcon, 1970-2024", "Amber Falcon, 1970-2024"},
+      {"<b>Tom & \"Jerry\"</b>", "&lt;b&gt;Tom &amp; &quot;Jerry&quot;&lt;/b&gt;"},
+      {"K\xC3\xA4the's", "K\xC3\xA4the&#39;s"},
+  };
+  for (const auto& c : cases) {
+    tools::page::Options options;
+    options.title = c.title;
+    std::vector<tools::page::File> folder;
+    std::string html, why;
+    ASSERT_TRUE(tools::page::composefolder({indexhtml, "", "", "", favicon}, {}, "PNG", options, folder, why)) << why;
+    ASSERT_TRUE(tools::page::composesingle({indexhtml, "", "", "", favicon}, {}, "PNG", options, html, why)) << why;
+    for (const std::string& page : {folder[0].bytes, html}) {
+      EXPECT_NE(page.find("<title>" + std::string(c.shown) + "</title>"), std::string::npos) << page;
+      EXPECT_NE(page.find("<h1 class=\"unseen\">" + std::string(c.shown) + "</h1>"), std::string::npos) << page;
+      EXPECT_NE(page.find("og:title\" content=\"" + std::string(c.shown) + "\""), std::string::npos) << page;
+      EXPECT_NE(page.find("aria-label=\"" + std::string(c.shown) + "\""), std::string::npos) << page;
+    }
+    EXPECT_NE(folder[6].bytes.find("\"name\": \""), std::string::npos);
+  }
+  // The manifest's name is JSON.
+  tools::page::Options quoted;
+  quoted.title = "a \"b\" \\ c";
+  std::vector<tools::page::File> folder;
+  std::string why;
+  ASSERT_TRUE(tools::page::composefolder({indexhtml, "", "", "", favicon}, {}, "PNG", quoted, folder, why)) << why;
+  EXPECT_NE(folder[6].bytes.find("\"name\": \"a \\u0022b\\u0022 \\u005c c\""), std::string::npos) << folder[6].bytes;
+
+  const struct {
+    std::string title;
+    bool valid;
+  } titles[] = {
+      {"af-zirud", true},
+      {"K\xC3\xA4the", true},
+      {std::string(200, 'a'), true},
+      {"", false},
+      {std::string(201, 'a'), false},
+      {"a\nb", false},
+      {std::string("a\0b", 3), false},
+      {"a\x7F", false},
+      {"\xC3", false},        // a letter cut short
+      {"\xC0\xAF", false},    // an overlong slash
+      {"\xFF", false},
+  };
+  for (const auto& t : titles) {
+    std::string reason;
+    EXPECT_EQ(tools::page::validtitle(t.title, reason), t.valid) << t.title;
   }
 }
 
@@ -219,7 +304,7 @@ TEST(OneFilePage, RefusesFilesItCannotPutInline) {
     std::string html, why;
     std::vector<std::string> files = c.files;
     files.push_back(favicon);
-    EXPECT_FALSE(tools::page::composesingle(files, {}, "", html, why)) << c.what;
+    EXPECT_FALSE(tools::page::composesingle(files, {}, "", {}, html, why)) << c.what;
     EXPECT_FALSE(why.empty()) << c.what;
   }
 }
