@@ -40,7 +40,7 @@ build() { cmake -S "$here" -B "$1" "${@:2}" && cmake --build "$1" -j"$jobs"; }
 tests() { ctest --test-dir "$1" --output-on-failure -j"$jobs" "${@:2}"; }
 
 echo "af-zirud's tests, $jobs jobs; logs in $stage_logs"
-if stage "Build" build build "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAFZ_WEB_TESTS=ON; then
+if stage "Build" build build "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAFZ_WEB_TESTS=ON -DAFZ_WINDOWS_TESTS=ON; then
   stage "Unit tests" unit tests "$here/build" -L unit
   stage "Tool interop and end-to-end tests" programs tests "$here/build" -L 'interop|e2e'
   [ -n "$quick" ] || stage "Debian package: install, run, reproducible" package tests "$here/build" -L package
@@ -59,8 +59,7 @@ else
 fi
 
 if stage "Windows program: build" windows-build "$here/windows.sh" "$here/build-windows/out"; then
-  stage "Windows program under Wine" wine "$here/tests/windows/wine.sh" "$here/build-windows/out" \
-    "$here/build/tools/af-zirud-picture" "$here/samples/af-zirud.000" "$here/build/tests/closewindow"
+  stage "Windows program under Wine" wine tests "$here/build" -L windows
 else
   skip "Windows program under Wine" "the program did not build"
 fi

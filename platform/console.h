@@ -27,6 +27,10 @@ class ConsoleSink {
   // A message for standard error, already in the cells (Console::teletype).
   // With nowhere else to show it, it goes to the process's standard error.
   virtual void message(const char* text);
+  // How many rows the screen it shows has, taken when the program starts.
+  virtual int rows() const { return text::defaultrows; }
+  // The program is over, or waits for its reader: what it wrote is out.
+  virtual void finish() {}
 };
 
 class Console {

@@ -23,7 +23,8 @@ class Keyboard {
 
   // A key press: false when the buffer was full and the keystroke is lost.
   bool press(Keystroke k);
-  // Ctrl+C or Ctrl+Break: DOS acts on it at the next keystroke test.
+  // Ctrl+C or Ctrl+Break: the run ends at the next keystroke test or frame
+  // (Machine), whichever comes first.
   void pressbreak() { breakpending_ = true; }
   bool takebreak();
 

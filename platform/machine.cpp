@@ -14,6 +14,11 @@ Machine::Machine(Host& h)
 
 Machine::~Machine() { clock.setlistener(nullptr); }
 
+void Machine::retracepassed(nanoseconds) {
+  host.sync(*this);
+  if (keyboard.takebreak()) throw ProgramEnd{status::interrupted};
+}
+
 CurrentMachine::CurrentMachine(Machine& machine) : previous_(running) { running = &machine; }
 CurrentMachine::~CurrentMachine() { running = previous_; }
 

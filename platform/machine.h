@@ -29,7 +29,11 @@ class Machine final : ClockListener {
   Files files;
 
  private:
-  void retracepassed(nanoseconds) override { host.sync(*this); }
+  // A frame has gone by: the host shows it and takes input. A break taken
+  // meanwhile ends the run here, at once, rather than at the program's next
+  // keystroke test as DOS would: a long picture would otherwise paint on for
+  // minutes with nobody able to stop it.
+  void retracepassed(nanoseconds) override;
 };
 
 // Makes a machine the current one for as long as the scope lives.

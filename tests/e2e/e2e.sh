@@ -206,6 +206,31 @@ for sig in TERM INT HUP; do
   done
 done
 
+# --- A picture that paints for 20 s (runs of 63 pixels, far more than the
+# screen holds): a key waits for the painting's end, a break of any kind
+# ends the run at once with no credits, with a terminal or without.
+mkdir "$work/long"
+{ head -c 128 /dev/zero; printf '\xff\x04%.0s' $(seq 100000); } >"$work/long/af-zirud.000"
+for how in key:ctrl+c key:ctrl+Break INT TERM close; do
+  for terminal in "" "$withpty"; do
+    start "$work/long" $terminal
+    sleep 0.5
+    xdotool key --window "$window" Return
+    sleep 0.5
+    check "a key during a long painting waits for its end (${terminal:+with a terminal, }$how next)" 'kill -0 $pid 2>/dev/null'
+    t0=$(now)
+    case "$how" in
+      key:*) xdotool key --window "$window" "${how#key:}" ;;
+      close) "$closewindow" "$window" ;;
+      *) kill -s "$how" "$pid" ;;
+    esac
+    waitfor "$pid" 2
+    case "$how" in key:* | close) want=130 ;; *) want=$((128 + $(kill -l "$how"))) ;; esac
+    check "${how#key:} during a long painting ends it at once with status $want and no credits (${terminal:+with a terminal: }status $status in $(took)s)" \
+      '[ "$status" = "$want" ] && atonce && [ ! -s "$work/long/out" ]'
+  done
+done
+
 # --- No picture file: the show runs, then says why and fails; on the text
 # screen the line stands under the credits, and closing the window ends it
 # at once with the run's status.

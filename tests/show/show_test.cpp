@@ -84,6 +84,42 @@ TEST(Show, AKeyTypedWhileThePictureIsPaintingEndsTheScrollerAtOnce) {
   EXPECT_EQ(rig.machine.console.rowtext(0), artwork);
 }
 
+// A picture that paints for 20 s: runs of 63 pixels, a frame's worth
+// of them every 80 or so, far more than the screen holds.
+std::vector<std::uint8_t> longpicture() {
+  std::vector<std::uint8_t> codes;
+  for (int i = 0; i < 100'000; ++i) codes.insert(codes.end(), {0xC0 | 63, 4});
+  return codes;
+}
+
+// A key waits for the painting's end; a break (Ctrl+C, Ctrl+Break, a signal
+// or a closed window as the hosts tell it) ends the run at the next frame,
+// with no credits.
+TEST(Show, ABreakDuringThePaintingEndsTheRunAtOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(Rig&)> end;
+    int status;
+  };
+  constexpr nanoseconds when = 2 * second;
+  const Case cases[] = {
+      {"Ctrl+C", [](Rig& rig) { rig.host.pressbreak(when); }, status::interrupted},
+      {"SIGTERM", [](Rig& rig) { rig.host.onsync([&rig](nanoseconds t) { if (t >= when) rig.host.endrun(143); }); },
+       143},
+  };
+  for (const Case& c : cases) {
+    ScratchDirectory dir;
+    dir.write(picturename, picturebytes(longpicture()));
+    Rig rig;
+    c.end(rig);
+    const Outcome run = runwithkey(rig, second);
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_LT(rig.machine.clock.now(), when + 2 * timeofdot(display::dotsperframe)) << c.name << ": the painting went on";
+    EXPECT_EQ(rig.machine.console.rowtext(0), std::string(80, ' ')) << c.name << ": no credits";
+    EXPECT_EQ(run.out, "") << c.name;
+  }
+}
+
 TEST(Show, APictureFileThatCannotBeReadStillRunsTheShowButFails) {
   struct Case {
     const char* name;

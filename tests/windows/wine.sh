@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
-# The Windows program under Wine on Xvfb: its window, its pixels against the
-# picture tool's rendering, the dedication's steps, the credits and the exit
-# statuses, Print Screen, full screen, a closed window, a start from a
-# console, and the frame times its host measures.
-#   wine.sh OUTDIR AF-ZIRUD-PICTURE SAMPLE CLOSEWINDOW
+# The Windows program under Wine on Xvfb, in parts that ctest runs one at a
+# time on one Wine prefix (tests/CMakeLists.txt, label windows):
+#   prefix   a fresh prefix, and the version resource;
+#   show     its window, its pixels against the picture tool's rendering, the
+#            dedication's steps, the credits and the exit statuses, Print
+#            Screen (also from a thread of its own), full screen, a closed window;
+#   breaks   a break of each kind during a long painting, a folder for a picture;
+#   console  a start from a console;
+#   held     the window held in the move loop, and the frame times its host measures.
+#   wine.sh PART OUTDIR AF-ZIRUD-PICTURE SAMPLE CLOSEWINDOW PREFIXDIR
 # OUTDIR holds af-zirud.exe, af-zirud-frametimes.exe and af-zirud-probe.exe
-# (windows.sh);
-# CLOSEWINDOW is the end-to-end tests' window closer (tests/e2e/closewindow).
+# (windows.sh); CLOSEWINDOW is the end-to-end tests' window closer
+# (tests/e2e/closewindow); PREFIXDIR holds the Wine prefix and the home
+# folder it links to. Where Wine is not installed each part is skipped with
+# status 77, saying so.
 set -uo pipefail
-exe="$(realpath "$1")/af-zirud.exe" timed="$(realpath "$1")/af-zirud-frametimes.exe"
-probe="$(realpath "$1")/af-zirud-probe.exe"
-tool="$(realpath "$2")" sample="$(realpath "$3")" closewindow="$(realpath "$4")"
+part="$1"
+exe="$(realpath "$2")/af-zirud.exe" timed="$(realpath "$2")/af-zirud-frametimes.exe"
+probe="$(realpath "$2")/af-zirud-probe.exe"
+tool="$(realpath "$3")" sample="$(realpath "$4")" closewindow="$(realpath "$5")"
+prefixdir="$(realpath -m "$6")"
+if ! command -v wine >/dev/null; then
+  echo "SKIP: Wine is not installed here (apt-get install wine wine64; ./test.sh installs it)"
+  exit 77
+fi
 . "$(dirname "$0")/../lib/harness.sh"
 convert=/usr/bin/convert  # ImageMagick itself, whatever else is on PATH
 harness_init
@@ -19,36 +32,14 @@ harness_init
 screenwidth=1280 screenheight=1024
 startxvfb "${screenwidth}x${screenheight}"
 # Wine links the user's Pictures (and other folders) to the home folder it
-# finds: a scratch one, so that Print Screen writes nowhere else.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-mkdir -p "$HOME"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# finds when it makes the prefix: one beside the prefix, so that Print Screen
+# writes nowhere else.
+export HOME="$prefixdir/home" XDG_CONFIG_HOME="$prefixdir/home/.config"
+export WINEPREFIX="$prefixdir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Print Screen's file: Wine 8 links Pictures to the home folder, Wine 10
 # (Debian 13) keeps a folder of its own in the prefix.
 savedpng() { find -L "$HOME" "$WINEPREFIX/drive_c/users" -name 'af-zirud-*.png' 2>/dev/null | head -n1; }
 wineserver=/usr/lib/wine/wineserver
-
-# A fresh prefix, bounded: Wine makes it at the first start.
-t0=$(now)
-timeout 90 wine wineboot -i >"$work/wineboot.log" 2>&1
-check "a Wine prefix is made (in $(since "$t0")s)" '[ -d "$WINEPREFIX/drive_c/windows" ]'
-
-# The version resource, as Explorer's Properties and SmartScreen read it:
-# each name then its value, UTF-16 strings in the file.
-version=$(strings -el "$exe" | tr '\n' '|')
-check "the program names its maker, version and purpose (${version:0:160}...)" \
-  'for pair in "CompanyName|af-zirud developers" "FileDescription|af-zirud, a memorial show" \
-     "FileVersion|1.0.0" "ProductVersion|1.0.0"; do grep -qF "|$pair|" <<<"|$version" || exit 1; done'
-
-# --- Print Screen's PNG made on a fresh thread, one that nothing else in
-# the process has set up for COM.
-mkdir "$work/probe"
-said=$(cd "$work/probe" && wine "$probe" screenshot 2>"$work/probe/err" | tr -d '\r'); status=$?
-saved=$(savedpng)
-colours16=$(identify -format '%wx%h %k' "$saved" 2>/dev/null)
-check "a thread of its own saves the screen ($said; $colours16)" \
-  '[ "$status" = 0 ] && [ "$colours16" = "640x480 16" ]'
-rm -f "$saved"
 
 credits="$work/credits.txt"
 {
@@ -85,6 +76,33 @@ start() {
 }
 key() { xdotool key --window "$window" "$@" 2>/dev/null; }
 shot() { screenshot "$window" "$1"; }
+
+part_prefix() {
+rm -rf "$prefixdir" && mkdir -p "$HOME"
+# A fresh prefix, bounded: Wine makes it at the first start.
+t0=$(now)
+timeout 90 wine wineboot -i >"$work/wineboot.log" 2>&1
+check "a Wine prefix is made (in $(since "$t0")s)" '[ -d "$WINEPREFIX/drive_c/windows" ]'
+
+# The version resource, as Explorer's Properties and SmartScreen read it:
+# each name then its value, UTF-16 strings in the file.
+version=$(strings -el "$exe" | tr '\n' '|')
+check "the program names its maker, version and purpose (${version:0:160}...)" \
+  'for pair in "CompanyName|af-zirud developers" "FileDescription|af-zirud, a memorial show" \
+     "FileVersion|1.0.0" "ProductVersion|1.0.0"; do grep -qF "|$pair|" <<<"|$version" || exit 1; done'
+
+}
+
+part_show() {
+# --- Print Screen's PNG made on a fresh thread, one that nothing else in
+# the process has set up for COM.
+mkdir "$work/probe"
+said=$(cd "$work/probe" && wine "$probe" screenshot 2>"$work/probe/err" | tr -d '\r'); status=$?
+saved=$(savedpng)
+colours16=$(identify -format '%wx%h %k' "$saved" 2>/dev/null)
+check "a thread of its own saves the screen ($said; $colours16)" \
+  '[ "$status" = 0 ] && [ "$colours16" = "640x480 16" ]'
+rm -f "$saved"
 
 # --- The whole show with the sample picture, started with no console (as
 # from Explorer): the window, the picture, the scroll, the text screen.
@@ -185,6 +203,10 @@ check "a few seconds on, the title is the program's name again ($(title))" '[ "$
 waitfor "$pid" 5
 check "closing the window during the show gives status 130 (status $status)" '[ "$status" = 130 ]'
 
+}
+
+part_held() {
+mkdir -p "$work/show" && cp "$sample" "$work/show/af-zirud.000"
 # --- Held by its title bar (here Windows' move loop started from the
 # keyboard), the window keeps the show going: the dedication slides on.
 # Escape ends the loop, and the loop takes it, not the show. The probe says
@@ -220,32 +242,6 @@ else
 fi
 "$closewindow" "$window"
 waitfor "$pid" 5
-
-# --- Started from a console (cmd on a terminal: Wine's console shows on
-# it): the window closes at the key and the credits go to that console in
-# dark grey. Wine's terminal console sends each cell it is given again when
-# its colour follows, so the text shows with its letters doubled.
-typescript="$work/console.txt"
-cp "$exe" "$work/show/"
-(cd "$work/show" && exec script -qfec "wine cmd /c af-zirud.exe" "$typescript" </dev/null >/dev/null 2>&1) &
-pid=$!
-track "$pid"
-findwindow
-sleep 1
-# Wine drops the first key or two sent to a window started so (it is busy
-# giving it the focus): a key again until the window goes, three at most.
-keys=0
-for _ in 1 2 3; do
-  key a
-  keys=$((keys + 1))
-  waitfor "$pid" 1
-  [ "$status" = running ] || break
-done
-text=$(sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$typescript" | tr -d '\r' | tr -s 'A-Za-z:[] ')
-check "from a console a key ($keys sent) closes the window, ends with status 0 ($status) and the credits are on the console" \
-  '[ "$status" = 0 ] && grep -q "Artwork: Nova R \[eLM\]" <<<"$text" && grep -q "Coding: Zorv \[Drem\]" <<<"$text"'
-check "in dark grey (bright black, SGR 90)" 'grep -q $'"'"'\x1b\[90m'"'"' "$typescript"'
-rm -f "$work/show/af-zirud.exe"
 
 # --- The frame times as the host measures them: the picture's presents a
 # frame apart, the dedication's a step (six frames) apart, and still a step
@@ -286,5 +282,90 @@ else
     '[ "$held" = 0 ] && [ -n "$hmed" ] && [ "$(echo "$hmed > 99 && $hmed < 101.2 && $hmax < 130" | bc)" = 1 ]'
 fi
 
+}
+
+part_console() {
+mkdir -p "$work/show" && cp "$sample" "$work/show/af-zirud.000"
+# --- Started from a console (cmd on a terminal: Wine's console shows on
+# it): the window closes at the key and the credits go to that console in
+# dark grey. Wine's terminal console sends each cell it is given again when
+# its colour follows, so the text shows with its letters doubled.
+typescript="$work/console.txt"
+cp "$exe" "$work/show/"
+(cd "$work/show" && exec script -qfec "wine cmd /c af-zirud.exe" "$typescript" </dev/null >/dev/null 2>&1) &
+pid=$!
+track "$pid"
+findwindow
+sleep 1
+# Wine drops the first key or two sent to a window started so (it is busy
+# giving it the focus): a key again until the window goes, three at most.
+keys=0
+for _ in 1 2 3; do
+  key a
+  keys=$((keys + 1))
+  waitfor "$pid" 1
+  [ "$status" = running ] || break
+done
+text=$(sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$typescript" | tr -d '\r' | tr -s 'A-Za-z:[] ')
+check "from a console a key ($keys sent) closes the window, ends with status 0 ($status) and the credits are on the console" \
+  '[ "$status" = 0 ] && grep -q "Artwork: Nova R \[eLM\]" <<<"$text" && grep -q "Coding: Zorv \[Drem\]" <<<"$text"'
+check "in dark grey (bright black, SGR 90)" 'grep -q $'"'"'\x1b\[90m'"'"' "$typescript"'
+rm -f "$work/show/af-zirud.exe"
+
+}
+
+part_breaks() {
+# --- A picture that paints for 20 s (runs of 63 pixels, far more than the
+# screen holds): a key waits for the painting's end, a break of each kind
+# ends the run at once with no credits. Wine tells a program with no
+# console of no SIGINT (it has no console to raise Ctrl+C on), so SIGTERM
+# stands for the signals here; tests/e2e has them all natively.
+mkdir "$work/long"
+{ head -c 128 /dev/zero; printf '\xff\x04%.0s' $(seq 100000); } >"$work/long/af-zirud.000"
+for how in ctrl+c ctrl+Break close TERM; do
+  start "$work/long" "$exe"
+  sleep 1
+  key Return
+  sleep 0.5
+  check "a key during a long painting waits for its end ($how next)" '[ -n "$window" ] && kill -0 $pid 2>/dev/null'
+  t0=$(now)
+  case "$how" in
+    close) "$closewindow" "$window" ;;
+    TERM) kill -TERM "$pid" ;;
+    *) key "$how" ;;
+  esac
+  waitfor "$pid" 5
+  took=$(since "$t0")
+  want=130
+  [ "$how" = TERM ] && want=143
+  # Wine's X11 driver waits up to 2 s for a window it takes down to be
+  # withdrawn, which no window manager answers on this bare X server: "at
+  # once" is within 3 s here, against the painting's 20.
+  check "$how during a long painting ends it at once with status $want and no credits (status $status in ${took}s)" \
+    '[ "$status" = "$want" ] && [ "$(echo "$took < 3" | bc)" = 1 ] && [ ! -s "$work/long/out" ]'
+  # One that went on is ended, so that the next case finds its own window by the title.
+  if [ "$status" = running ]; then
+    kill -TERM "$pid"
+    waitfor "$pid" 5
+  fi
+done
+
+# --- A folder where the picture should be: Windows refuses to open it as
+# access denied, and the reason told is that it is a folder.
+mkdir -p "$work/folder/af-zirud.000"
+start "$work/folder" "$exe"
+sleep 0.5
+key Return
+sleep 0.5
+key Return
+waitfor "$pid" 5
+check "a folder named af-zirud.000: status 1, and standard error says it is a folder (status $status)" \
+  '[ "$status" = 1 ] && grep -qx "af-zirud: cannot open the picture file \"af-zirud.000\": Is a directory" <(tr -d "\r" <"$work/folder/err")'
+}
+
+case "$part" in
+  prefix | show | held | console | breaks) "part_$part" ;;
+  *) echo "wine.sh: no part named $part" >&2; exit 2 ;;
+esac
 "$wineserver" -k 2>/dev/null
-summary wine
+summary "wine $part"

@@ -104,15 +104,10 @@ nanoseconds until(SdlHost::steadyclock::time_point when) {
 }
 }  // namespace
 
-SdlHost::~SdlHost() { destroywindow(); }
+SdlHost::~SdlHost() { closewindow(); }
 
-bool SdlHost::opendisplay(std::string& why) {
-  stage_.graphics();
-  if (window_ != nullptr) return true;  // graphics again, in the window the text screen is in
-  // A signal that arrived while the display was being opened (and may be why
-  // it failed) ends the run as that signal, not as a graphics error.
+bool SdlHost::openwindow(std::string& why) {
   auto fail = [&](std::string reason) {
-    stage_.checksignal();
     why = std::move(reason);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
@@ -127,7 +122,7 @@ bool SdlHost::opendisplay(std::string& why) {
     driver = SDL_GetCurrentVideoDriver();
     if (!isnodisplay(driver) || !displaynamed() || attempt == connectattempts) break;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    stage_.checksignal();
+    stage().checksignal();
     SDL_Delay(firstretryms << (attempt - 1));
   }
   if (isnodisplay(driver))
@@ -150,13 +145,7 @@ bool SdlHost::opendisplay(std::string& why) {
   return true;
 }
 
-void SdlHost::closedisplay() {
-  if (window_ == nullptr) return;
-  if (!textinwindow_) return destroywindow();
-  stage_.text();
-}
-
-void SdlHost::destroywindow() {
+void SdlHost::closewindow() {
   if (window_ == nullptr) return;
   SDL_DestroyWindow(window_);
   window_ = nullptr;
@@ -166,7 +155,6 @@ void SdlHost::destroywindow() {
   staging_ = nullptr;
   xfd_ = -1;
   xdisplay_ = nullptr;
-  stage_.closed();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -174,34 +162,34 @@ int SdlHost::pendingsignal() const { return signals::pending(); }
 
 void SdlHost::handle(const SDL_Event& event, Keyboard& keyboard) {
   switch (event.type) {
-    case SDL_QUIT: stage_.closerequested(); break;
+    case SDL_QUIT: stage().closerequested(); break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: stage_.closerequested(); break;
+        case SDL_WINDOWEVENT_CLOSE: stage().closerequested(); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
           surface_ = nullptr;
-          stage_.repaint();
+          stage().repaint();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED: stage_.repaint(); break;
+        case SDL_WINDOWEVENT_RESTORED: stage().repaint(); break;
         default: break;
       }
       break;
     case SDL_KEYDOWN: {
       if (sdlinput::isprintscreen(event.key.keysym)) {
         std::vector<std::uint8_t> scratch;
-        sdlinput::printscreen(stage_.shownscreen(scratch));
+        sdlinput::printscreen(stage().shownscreen(scratch));
         break;
       }
       const keymap::Press press = keys_.down(event.key.keysym, keyboard);
       if (press.action == keymap::Action::fullscreen) {
         fullscreen_.toggle(window_, windowmanaged(xdisplay_));
         surface_ = nullptr;
-        stage_.repaint();
+        stage().repaint();
       }
-      if (keymap::dismisses(press, event.key.repeat != 0)) stage_.keypressed();
+      if (keymap::dismisses(press, event.key.repeat != 0)) stage().keypressed();
       break;
     }
     case SDL_TEXTINPUT: keys_.text(event.text.text, keyboard); break;
@@ -246,7 +234,7 @@ void SdlHost::waituntil(steadyclock::time_point deadline, Keyboard& keyboard) {
   nanoseconds left = until(deadline);
   do {
     if (eventswaiting(left)) takeevents(keyboard);
-    if (stage_.woken()) return;
+    if (stage().woken()) return;
     left = until(deadline);
   } while (left > 0);
 }
@@ -273,7 +261,7 @@ std::optional<WindowStage::Canvas> SdlHost::canvas() {
     colours_ = palette::pixels([&](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
       return SDL_MapRGB(target->format, r, g, b);
     });
-    stage_.repaint();
+    stage().repaint();
   }
   SDL_Surface* target = staging_ ? staging_ : surface_;
   return WindowStage::Canvas{{static_cast<std::uint32_t*>(target->pixels), target->pitch / 4, target->w, target->h},
@@ -286,17 +274,8 @@ void SdlHost::show(Rect box) {
   SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
 }
 
-void SdlHost::sync(Machine& machine) { stage_.sync(machine); }
-
-void SdlHost::poll(Machine& machine) {
-  if (eventswaiting(0)) takeevents(machine.keyboard);
-  stage_.checkending();
-}
-
-void SdlHost::linger(Machine& machine, nanoseconds /*deadline*/, bool /*keyends*/) {
-  // What the run wrote is out before the screen waits for its reader.
-  terminal_.finish();
-  stage_.linger(machine);
+void SdlHost::takeinput(Keyboard& keyboard) {
+  if (eventswaiting(0)) takeevents(keyboard);
 }
 
 }  // namespace platform

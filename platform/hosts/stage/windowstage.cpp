@@ -1,5 +1,7 @@
 #include "platform/hosts/stage/windowstage.h"
 
+#include <algorithm>
+
 #include "platform/machine.h"
 #include "platform/textmode.h"
 
@@ -23,7 +25,7 @@ void WindowStage::closed() {
 }
 
 void WindowStage::keypressed() {
-  if (text_.showing()) dismissed_ = true;
+  if (text_.showing() && keyends_) dismissed_ = true;
 }
 
 void WindowStage::checksignal() const {
@@ -89,15 +91,19 @@ Aftershow WindowStage::aftershow() const {
   return {Aftershow::Until::key};
 }
 
-// The window's one way of waiting after a run is for its reader: until a key
-// or a close, blinking (a deadline is not something a viewer's window keeps).
-void WindowStage::linger(Machine& machine) {
+void WindowStage::linger(Machine& machine, nanoseconds deadline, bool keyends) {
   dismissed_ = false;
-  while (text_.showing() && !closing_ && !dismissed_) {
+  keyends_ = keyends;
+  const auto start = steadyclock::now();
+  const auto end = start + std::chrono::nanoseconds(deadline - machine.clock.now());
+  for (auto now = start; text_.showing() && !closing_ && !dismissed_; now = steadyclock::now()) {
+    if (deadline >= 0 && now >= end) break;
     presenttext(machine.console);
-    window_.waituntil(text_.nextchange(steadyclock::now()), machine.keyboard);
+    const auto blink = text_.nextchange(now);
+    window_.waituntil(deadline >= 0 ? std::min(blink, end) : blink, machine.keyboard);
     checksignal();
   }
+  keyends_ = true;
 }
 
 void WindowStage::redraw(const Canvas& canvas) const {

@@ -2,8 +2,9 @@
 // their window: the screen presented where it changed, at most once an
 // emulated frame; emulated time paced against the real clock; the text
 // screen in the window's picture place after graphics, which stays after the
-// run until a key or a close. A host supplies only its surface (Canvas) and
-// its way of waiting (Window::waituntil).
+// run until a key or a close. A host supplies only its surface (Canvas), its
+// way of waiting (Display::waituntil) and its signals; StagedWindowHost is
+// the host around it.
 #pragma once
 
 #include <chrono>
@@ -37,7 +38,8 @@ class WindowStage {
     Colours colours;
   };
 
-  class Window {
+  // The window as the stage sees it.
+  class Display {
    public:
     // The canvas as it is now; none while there is nothing to draw into.
     virtual std::optional<Canvas> canvas() = 0;
@@ -50,10 +52,10 @@ class WindowStage {
     virtual int pendingsignal() const = 0;
 
    protected:
-    ~Window() = default;
+    ~Display() = default;
   };
 
-  explicit WindowStage(Window& window) : window_(window) {}
+  explicit WindowStage(Display& display) : window_(display) {}
 
   void onpresent(PresentObserver observer) { observer_ = std::move(observer); }
 
@@ -88,9 +90,13 @@ class WindowStage {
   void waitforkey(Machine& machine) const;
 
   // After the run, while the text screen is up: it stays until a key or a
-  // close, blinking.
+  // close, blinking (Aftershow::Until::key).
   Aftershow aftershow() const;
-  void linger(Machine& machine);
+  // Host::linger: the text screen stays until a close, a key if `keyends`,
+  // or machine time `deadline` (-1: none); the machine's clock stands still
+  // after the run, so the deadline is as far off in real time as it is in
+  // machine time.
+  void linger(Machine& machine, nanoseconds deadline = -1, bool keyends = true);
 
   // The whole canvas drawn again from what was last presented (for a window
   // that must have its new pixels at once).
@@ -105,13 +111,14 @@ class WindowStage {
   bool presenttext(const Console& console);
   void finishpresent(const Canvas& canvas, Rect box, Shown shown);
 
-  Window& window_;
+  Display& window_;
   Pacer pacer_;
   PresentObserver observer_;
   const std::uint8_t* shown_ = nullptr;  // the screen last presented, held by the VGA model
   bool repaint_ = true;
   bool closing_ = false;
   bool dismissed_ = false;
+  bool keyends_ = true;  // a key dismisses the text screen
   TextWindow text_;
 };
 

@@ -28,7 +28,7 @@ class TerminalSink final : public ConsoleSink {
   TerminalSink& operator=(const TerminalSink&) = delete;
 
   bool isterminal() const { return terminal_; }
-  int rows() const { return rows_; }
+  int rows() const override { return rows_; }
 
   void cleared() override;
   void put(int row, int column, char c, std::uint8_t attribute) override;
@@ -36,7 +36,7 @@ class TerminalSink final : public ConsoleSink {
   void cursor(int row, int column) override;
   void message(const char* text) override;
   // Ends the output: the pending row, or the terminal's attributes reset.
-  void finish();
+  void finish() override;
   // Why text written to the output was lost (a full disk, a closed output, a
   // reader gone), from the first write that failed; 0 when none did.
   int writeerror() const { return writeerror_; }

@@ -39,7 +39,7 @@ class ConsoleOutput final : public ConsoleSink {
   ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
   bool isconsole() const { return console_; }
-  int rows() const { return rows_; }
+  int rows() const override { return rows_; }
 
   void cleared() override;
   void put(int row, int column, char c, std::uint8_t attribute) override;
@@ -47,7 +47,7 @@ class ConsoleOutput final : public ConsoleSink {
   void cursor(int row, int column) override;
   void message(const char* text) override;
   // Ends the output: the pending row, or the console's colours put back.
-  void finish();
+  void finish() override;
 
  private:
   COORD at(int row, int column) const;

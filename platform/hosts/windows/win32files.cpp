@@ -4,6 +4,8 @@
 // fopen would read a path in the ANSI code page, which cannot name every
 // file. A named pipe on Windows either opens at once or fails: no open waits
 // for a writer, as a POSIX FIFO's does, so a plain open never holds the show.
+// A folder cannot be opened at all: its open fails with EISDIR, where Linux's
+// first read does.
 #include <windows.h>
 
 #include <cerrno>
@@ -22,7 +24,14 @@ std::FILE* openforreading(const char* path) {
     errno = EINVAL;
     return nullptr;
   }
-  return _wfopen(wide->c_str(), L"rb");
+  std::FILE* file = _wfopen(wide->c_str(), L"rb");
+  // The C library opens a folder as CreateFile does, which refuses it as
+  // access denied; the reason a reader needs is that it is a folder.
+  if (file == nullptr && errno == EACCES) {
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) errno = EISDIR;
+  }
+  return file;
 }
 
 }  // namespace platform::hostfiles

@@ -17,29 +17,15 @@ std::uint32_t dibpixel(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 }  // namespace
 
 Win32Host::Win32Host(win32::ConsoleOutput& terminal, bool textinwindow)
-    : terminal_(terminal), textinwindow_(textinwindow), colours_(palette::pixels(dibpixel)), stage_(*this) {}
+    : StagedWindowHost(terminal, textinwindow), colours_(palette::pixels(dibpixel)) {}
 
-bool Win32Host::opendisplay(std::string& why) {
-  stage_.graphics();
-  if (window_.isopen()) return true;  // graphics again, in the window the text screen is in
+bool Win32Host::openwindow(std::string& why) {
   // New pixels (opened, resized, full screen) are drawn at once, also inside
   // the loop Windows holds the program in while the user drags the edge.
   auto redraw = [this] {
-    if (const auto drawn = canvas()) stage_.redraw(*drawn);
+    if (const auto drawn = canvas()) stage().redraw(*drawn);
   };
-  if (window_.open(redraw, why)) return true;
-  stage_.checksignal();
-  return false;
-}
-
-void Win32Host::closedisplay() {
-  if (!window_.isopen()) return;
-  if (!textinwindow_) {
-    window_.close();
-    stage_.closed();
-    return;
-  }
-  stage_.text();
+  return window_.open(redraw, why);
 }
 
 int Win32Host::pendingsignal() const { return win32::signals::pending(); }
@@ -51,7 +37,7 @@ std::optional<WindowStage::Canvas> Win32Host::canvas() {
 
 void Win32Host::savescreen() {
   std::vector<std::uint8_t> scratch;
-  const std::uint8_t* screen = stage_.shownscreen(scratch);
+  const std::uint8_t* screen = stage().shownscreen(scratch);
   if (screen == nullptr) return;
   // Started from Explorer the program has no standard error to read: the
   // window's title says it too.
@@ -65,8 +51,8 @@ void Win32Host::takeinput(Keyboard& keyboard) {
   const win32::WindowInput input = window_.take();
   for (const Keystroke& key : input.keys) keyboard.press(key);
   if (input.brk) keyboard.pressbreak();
-  if (input.closed) stage_.closerequested();
-  if (input.keypressed) stage_.keypressed();
+  if (input.closed) stage().closerequested();
+  if (input.keypressed) stage().keypressed();
   if (input.printscreen) savescreen();
 }
 
@@ -74,7 +60,7 @@ void Win32Host::takeinput(Keyboard& keyboard) {
 void Win32Host::waituntil(steadyclock::time_point deadline, Keyboard& keyboard) {
   for (;;) {
     takeinput(keyboard);
-    if (stage_.woken()) return;
+    if (stage().woken()) return;
     const steadyclock::duration left = deadline - steadyclock::now();
     if (left <= steadyclock::duration::zero()) return;
     if (!window_.moving()) {
@@ -85,26 +71,13 @@ void Win32Host::waituntil(steadyclock::time_point deadline, Keyboard& keyboard) 
     // last stretch, shorter than a tick, is slept here, the loop's messages
     // waiting meanwhile, so that the deadline is kept to the timer's
     // precision and not the tick's.
-    if (left >= win32::Window::movetick) {
+    if (left >= win32::GdiWindow::movetick) {
       window_.awaittick();
     } else {
       timer_.waituntil(deadline, win32::signals::wakeevent(), false);
       if (steadyclock::now() >= deadline) return;
     }
   }
-}
-
-void Win32Host::sync(Machine& machine) { stage_.sync(machine); }
-
-void Win32Host::poll(Machine& machine) {
-  takeinput(machine.keyboard);
-  stage_.checkending();
-}
-
-void Win32Host::linger(Machine& machine, nanoseconds /*deadline*/, bool /*keyends*/) {
-  // What the run wrote is out before the screen waits for its reader.
-  terminal_.finish();
-  stage_.linger(machine);
 }
 
 }  // namespace platform

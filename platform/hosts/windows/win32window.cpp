@@ -1,6 +1,7 @@
 #include "platform/hosts/windows/win32window.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/hosts/windows/win32keymap.h"
 #include "platform/hosts/windows/win32text.h"
@@ -30,7 +31,7 @@ constexpr int mostloopwaits = 8;
 win32size::Frame framefor(UINT dpi) {
   RECT rect = {0, 0, 0, 0};
   AdjustWindowRectExForDpi(&rect, windowedstyle, FALSE, 0, dpi);
-  return {-rect.left, -rect.top, rect.right, rect.bottom};
+  return win32size::framearound(rect.left, rect.top, rect.right, rect.bottom);
 }
 
 // GCC takes winnt.h's read of the fiber from the thread's block (gs:0x20)
@@ -69,7 +70,7 @@ Rect workarea(HMONITOR monitor) {
 }
 }  // namespace
 
-bool Window::open(Redraw redraw, std::string& why) {
+bool GdiWindow::open(Redraw redraw, std::string& why) {
   if (messagefiber_ == nullptr) {
     converted_ = converted_ || !IsThreadAFiber();
     showfiber_ = IsThreadAFiber() ? currentfiber() : ConvertThreadToFiber(nullptr);
@@ -110,7 +111,7 @@ bool Window::open(Redraw redraw, std::string& why) {
   return true;
 }
 
-void Window::close() {
+void GdiWindow::close() {
   if (hwnd_ == nullptr) return;
   endmoving();
   DestroyWindow(hwnd_);
@@ -126,7 +127,7 @@ void Window::close() {
 // end (WM_CANCELMODE lets the mouse go) and given its ticks to do so. A loop
 // that waits on for its button or key keeps its fiber, never resumed, and the
 // next window gets a fiber of its own.
-void Window::endmoving() {
+void GdiWindow::endmoving() {
   if (!moving_) return;
   SendMessageW(hwnd_, WM_CANCELMODE, 0, 0);
   for (int wait = 0; moving_ && wait < mostloopwaits; ++wait) SwitchToFiber(messagefiber_);
@@ -136,13 +137,13 @@ void Window::endmoving() {
   messagefiber_ = nullptr;
 }
 
-Window::~Window() {
+GdiWindow::~GdiWindow() {
   close();
   if (messagefiber_ != nullptr) DeleteFiber(messagefiber_);
   if (converted_) ConvertFiberToThread();
 }
 
-void Window::show(const Rect& box) {
+void GdiWindow::show(const Rect& box) {
   if (hwnd_ == nullptr) return;
   HDC dc = GetDC(hwnd_);
   blit(dc, box);
@@ -151,7 +152,7 @@ void Window::show(const Rect& box) {
 
 // The header names just the box's rows, so that no reading of the source
 // origin (which differs for top-down bitmaps) is needed.
-void Window::blit(HDC dc, Rect box) const {
+void GdiWindow::blit(HDC dc, Rect box) const {
   box.w = std::min(box.w, surface_.width - box.x);
   box.h = std::min(box.h, surface_.height - box.y);
   if (surface_.pixels == nullptr || box.x < 0 || box.y < 0 || box.w <= 0 || box.h <= 0) return;
@@ -167,7 +168,7 @@ void Window::blit(HDC dc, Rect box) const {
                     static_cast<UINT>(box.h), rows, &info, DIB_RGB_COLORS);
 }
 
-void Window::paint() {
+void GdiWindow::paint() {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(hwnd_, &paint);
   const RECT& r = paint.rcPaint;
@@ -177,7 +178,7 @@ void Window::paint() {
 
 // New pixels for the new size, drawn at once. A minimised window keeps the
 // ones it had, as it shows none.
-void Window::resized() {
+void GdiWindow::resized() {
   RECT client;
   GetClientRect(hwnd_, &client);
   const int width = client.right, height = client.bottom;
@@ -192,7 +193,7 @@ void Window::resized() {
 }
 
 // Borderless over the whole of the window's monitor, and back to where it was.
-void Window::togglefullscreen() {
+void GdiWindow::togglefullscreen() {
   if (!fullscreen_) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
@@ -214,7 +215,7 @@ void Window::togglefullscreen() {
   fullscreen_ = !fullscreen_;
 }
 
-void Window::keydown(WPARAM vk, LPARAM flags) {
+void GdiWindow::keydown(WPARAM vk, LPARAM flags) {
   const bool repeat = (flags & repeatbit) != 0;
   keymap::Modifiers mod{held(VK_SHIFT), held(VK_CONTROL), held(VK_MENU)};
   // AltGr arrives as Ctrl with the right Alt: it types, as on the PC's own layouts.
@@ -233,22 +234,22 @@ void Window::keydown(WPARAM vk, LPARAM flags) {
   if (keymap::dismisses(press, repeat)) input_.keypressed = true;
 }
 
-void Window::character(WPARAM unit) {
+void GdiWindow::character(WPARAM unit) {
   if (const auto key = pairing_.text(keymap::charbyte(static_cast<unsigned>(unit)))) input_.keys.push_back(*key);
 }
 
-LRESULT CALLBACK Window::procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK GdiWindow::procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
-    auto* window = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    auto* window = static_cast<GdiWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
     window->hwnd_ = hwnd;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
   }
-  auto* window = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* window = reinterpret_cast<GdiWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (window == nullptr || window->hwnd_ != hwnd) return DefWindowProcW(hwnd, message, wparam, lparam);
   return window->handle(message, wparam, lparam);
 }
 
-LRESULT Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT GdiWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_SYSKEYDOWN:
       if (wparam == VK_F4) break;  // Alt+F4: the window closes
@@ -284,7 +285,7 @@ LRESULT Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcW(hwnd_, message, wparam, lparam);
 }
 
-void Window::pump() {
+void GdiWindow::pump() {
   if (moving_) return;
   if (messagefiber_ != nullptr)
     SwitchToFiber(messagefiber_);
@@ -292,11 +293,11 @@ void Window::pump() {
     dispatch();
 }
 
-void Window::awaittick() {
+void GdiWindow::awaittick() {
   if (moving_) SwitchToFiber(messagefiber_);
 }
 
-void Window::dispatch() {
+void GdiWindow::dispatch() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     TranslateMessage(&msg);
@@ -304,15 +305,15 @@ void Window::dispatch() {
   }
 }
 
-void CALLBACK Window::messageloop(void* param) {
-  auto* window = static_cast<Window*>(param);
+void CALLBACK GdiWindow::messageloop(void* param) {
+  auto* window = static_cast<GdiWindow*>(param);
   for (;;) {
     window->dispatch();
     SwitchToFiber(window->showfiber_);
   }
 }
 
-LRESULT Window::timer(WPARAM id) {
+LRESULT GdiWindow::timer(WPARAM id) {
   if (id == movetimer) {
     if (moving_) SwitchToFiber(showfiber_);  // the show, until its next pump
   } else if (id == titletimer) {
@@ -322,42 +323,44 @@ LRESULT Window::timer(WPARAM id) {
   return 0;
 }
 
-void Window::say(const std::string& text) {
+void GdiWindow::say(const std::string& text) {
   if (hwnd_ == nullptr) return;
   SetWindowTextW(hwnd_, widen(text).c_str());
   SetTimer(hwnd_, titletimer, titlems, nullptr);
 }
 
-void Window::limits(MINMAXINFO& limits) const {
+void GdiWindow::limits(MINMAXINFO& limits) const {
   if (fullscreen_) return;
   const win32size::Size smallest = win32size::smallest(framefor(GetDpiForWindow(hwnd_)));
   limits.ptMinTrackSize = {smallest.w, smallest.h};
 }
 
-// Full screen keeps covering its monitor, whatever its DPI; a maximised
-// window is Windows' to size.
-LRESULT Window::dpiscaledsize(UINT dpi, SIZE& size) const {
+LRESULT GdiWindow::dpiscaledsize(UINT dpi, SIZE& size) const {
   RECT now;
-  if (IsZoomed(hwnd_) || !GetWindowRect(hwnd_, &now)) return FALSE;
-  if (fullscreen_) {
-    size = {now.right - now.left, now.bottom - now.top};
-    return TRUE;
-  }
-  const win32size::Size client{surface_.width, surface_.height};
-  const Rect work = workarea(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST));
-  const win32size::Size scaled = win32size::dpiscaled(client, view_.scale, static_cast<int>(GetDpiForWindow(hwnd_)),
-                                                      static_cast<int>(dpi), work, framefor(dpi));
-  size = {scaled.w, scaled.h};
+  if (!GetWindowRect(hwnd_, &now)) return FALSE;
+  const std::optional<win32size::Size> scaled = win32size::dpichangedsize({
+      .window = {now.right - now.left, now.bottom - now.top},
+      .client = {surface_.width, surface_.height},
+      .scale = view_.scale,
+      .olddpi = static_cast<int>(GetDpiForWindow(hwnd_)),
+      .newdpi = static_cast<int>(dpi),
+      .work = workarea(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST)),
+      .newframe = framefor(dpi),
+      .maximised = IsZoomed(hwnd_) != FALSE,
+      .fullscreen = fullscreen_,
+  });
+  if (!scaled) return FALSE;
+  size = {scaled->w, scaled->h};
   return TRUE;
 }
 
-void Window::dpichanged(const RECT& suggested) {
+void GdiWindow::dpichanged(const RECT& suggested) {
   if (fullscreen_) return;
   SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-WindowInput Window::take() {
+WindowInput GdiWindow::take() {
   WindowInput taken = std::move(input_);
   input_ = {};
   return taken;

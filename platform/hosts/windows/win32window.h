@@ -50,15 +50,15 @@ struct WindowInput {
   bool printscreen = false;
 };
 
-class Window {
+class GdiWindow {
  public:
   // Draws the whole of the window's new pixels.
   using Redraw = std::function<void()>;
 
-  Window() = default;
-  ~Window();
-  Window(const Window&) = delete;
-  Window& operator=(const Window&) = delete;
+  GdiWindow() = default;
+  ~GdiWindow();
+  GdiWindow(const GdiWindow&) = delete;
+  GdiWindow& operator=(const GdiWindow&) = delete;
 
   bool open(Redraw redraw, std::string& why);
   void close();

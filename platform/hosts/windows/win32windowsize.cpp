@@ -19,6 +19,8 @@ int fittingscale(const Rect& work, const Frame& frame) {
 Size picture(int scale) { return {vga::width * scale, vga::height * scale}; }
 }  // namespace
 
+Frame framearound(int left, int top, int right, int bottom) { return {-left, -top, right, bottom}; }
+
 Size outer(Size client, const Frame& frame) {
   return {client.w + frame.left + frame.right, client.h + frame.top + frame.bottom};
 }
@@ -37,6 +39,12 @@ Size dpiscaled(Size client, int scale, int olddpi, int newdpi, const Rect& work,
     return outer(picture(std::min(nearest, fittingscale(work, frame))), frame);
   }
   return outer({ratio(client.w, newdpi, olddpi), ratio(client.h, newdpi, olddpi)}, frame);
+}
+
+std::optional<Size> dpichangedsize(const DpiChange& change) {
+  if (change.maximised) return std::nullopt;
+  if (change.fullscreen) return change.window;
+  return dpiscaled(change.client, change.scale, change.olddpi, change.newdpi, change.work, change.newframe);
 }
 
 }  // namespace platform::win32size

@@ -5,6 +5,8 @@
 // tested on every host.
 #pragma once
 
+#include <optional>
+
 #include "platform/hosts/stage/scaler.h"
 
 namespace platform::win32size {
@@ -19,6 +21,10 @@ struct Size {
   int w = 0, h = 0;
   bool operator==(const Size&) const = default;
 };
+
+// The frame from the rectangle AdjustWindowRectExForDpi made of an empty
+// client area at (0, 0): its left and top edges lie before the origin.
+Frame framearound(int left, int top, int right, int bottom);
 
 // The window around a client area.
 Size outer(Size client, const Frame& frame);
@@ -37,5 +43,21 @@ Size smallest(const Frame& frame);
 // the glass (at least 1, at most what fits `work`); one of any other size
 // grows or shrinks with the DPI, as Windows itself would scale it.
 Size dpiscaled(Size client, int scale, int olddpi, int newdpi, const Rect& work, const Frame& frame);
+
+// The window as a move to a monitor of another DPI finds it.
+struct DpiChange {
+  Size window;        // its size now, frame and all
+  Size client;        // its client area now
+  int scale = 1;      // the picture's scale in it
+  int olddpi = 96, newdpi = 96;
+  Rect work;          // the new monitor's work area
+  Frame newframe;     // the frame at the new DPI
+  bool maximised = false, fullscreen = false;
+};
+
+// The size WM_GETDPISCALEDSIZE answers with; none where Windows is to size
+// the window itself (a maximised window). Full screen keeps covering its
+// monitor whatever its DPI; any other window is dpiscaled.
+std::optional<Size> dpichangedsize(const DpiChange& change);
 
 }  // namespace platform::win32size

@@ -17,7 +17,7 @@ using namespace platform;
 // A window a little larger than the screen, which sits in it at scale 1
 // with a 10-pixel border, that records what it is asked to show; each
 // wait runs the next of `onwait` (then nothing) instead of sleeping.
-class MemoryWindow final : public Host, public WindowStage::Window {
+class MemoryWindow final : public Host, public WindowStage::Display {
  public:
   static constexpr int width = vga::width + 20, height = vga::height + 20, border = 10;
   MemoryWindow() : pixels_(static_cast<std::size_t>(width) * height, 0xDEADBEEF) {}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 namespace platform {
@@ -64,6 +65,44 @@ TEST(Win32WindowSize, ADpiChangeKeepsTheSizeOnTheGlassAtAWholeScale) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(dpiscaled(c.client, c.scale, c.olddpi, c.newdpi, c.work, frameat(c.newdpi)), c.window) << c.name;
+}
+
+// The frame as AdjustWindowRectExForDpi grows an empty client area at 120
+// DPI: 10-pixel borders, a 39-pixel caption above.
+TEST(Win32WindowSize, TheFrameIsWhatTheGrownRectangleAddsOnEachSide) {
+  const Frame frame = framearound(-10, -49, 10, 10);
+  EXPECT_EQ(frame.left, 10);
+  EXPECT_EQ(frame.top, 49);
+  EXPECT_EQ(frame.right, 10);
+  EXPECT_EQ(frame.bottom, 10);
+  EXPECT_EQ(outer({640, 480}, frame), (Size{660, 539}));
+}
+
+// What a window moved from a 96-DPI monitor to a 144-DPI one asks for.
+TEST(Win32WindowSize, ADpiChangeLeavesAMaximisedWindowToWindowsAndFullScreenAsItIs) {
+  struct Case {
+    const char* name;
+    bool maximised, fullscreen;
+    std::optional<Size> size;
+  };
+  const Case cases[] = {
+      {"windowed: the picture at the nearest whole scale", false, false, Size{1304, 1019}},
+      {"full screen: it keeps covering its monitor", false, true, Size{1920, 1080}},
+      {"maximised: Windows sizes it", true, false, std::nullopt},
+      {"maximised and full screen: still Windows'", true, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const DpiChange change{.window = {1920, 1080},
+                           .client = {640, 480},
+                           .scale = 1,
+                           .olddpi = 96,
+                           .newdpi = 144,
+                           .work = {0, 0, 2560, 1380},
+                           .newframe = frameat(144),
+                           .maximised = c.maximised,
+                           .fullscreen = c.fullscreen};
+    EXPECT_EQ(dpichangedsize(change), c.size) << c.name;
+  }
 }
 
 }  // namespace
