@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the show as a web page into one folder, ready for any static web
-# server:   ./web.sh [OUTDIR]    (default build-web/page)    JOBS=N: parallel build jobs
-# The folder holds index.html, page.css, favicon.svg, af-zirud.js, af-zirud.wasm and the
-# sample picture af-zirud.000.
+# server, and the picture maker beside it:
+#   ./web.sh [OUTDIR [MAKERDIR]]    (default build-web/page, build-web/maker)    JOBS=N: parallel build jobs
+# The page's folder holds index.html, page.css, favicon.svg, af-zirud.js, af-zirud.wasm and the
+# sample picture af-zirud.000. The maker's holds its page, its worker, the making core's
+# making.js and making.wasm, the licences of the libraries in it, and the page's files in
+# page/ (docs/maker.md).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/scripts/jobs.sh"
@@ -11,6 +14,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 ensure_packages "${web_packages[@]}"
 command -v npm >/dev/null || ensure_packages npm
 out="$(mkdir -p "${1:-$here/build-web/page}" && cd "${1:-$here/build-web/page}" && pwd)"
+makerout="$(mkdir -p "${2:-$here/build-web/maker}" && cd "${2:-$here/build-web/maker}" && pwd)"
 
 # The Closure compiler (and the browser test's driver) at the versions the
 # lockfile pins; installed again only when the lockfile changed.
@@ -33,4 +37,16 @@ for f in "$here/web/index.html" "$here/web/page.css" "$here/web/favicon.svg" "$b
          "$here/samples/af-zirud.000"; do
   cp "$f" "$out/"
 done
+# The maker: its own files, the licences of what the making core is built
+# from, and the page it puts pictures in.
+mkdir -p "$makerout/licenses" "$makerout/page"
+for f in "$here/maker/index.html" "$here/maker/maker.css" "$here/maker/maker.js" "$here/maker/worker.js" \
+         "$build/maker/making.js" "$build/maker/making.wasm"; do
+  cp "$f" "$makerout/"
+done
+cp "$here"/vendor/licenses/*.txt "$makerout/licenses/"
+for f in index.html page.css favicon.svg af-zirud.js af-zirud.wasm; do
+  cp "$out/$f" "$makerout/page/"
+done
 echo "$out"
+echo "$makerout"

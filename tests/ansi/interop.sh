@@ -45,7 +45,7 @@ check "a row past the art is refused" '[ "$status" -eq 2 ] && [ ! -e past.000 ] 
 printf 'A\033[2000000;1H\033[1;37m\333' >far.ans
 "$tool" make --row 1999999 far.ans far.000 2>"$showerr" && "$tool" render far.000 far.png
 check "--row 1999999 shows the last of 2,000,000 rows" \
-  'grep -qx "af-zirud-picture: far.ans: 2000000 text rows; rows 1999999 to 1999999 are shown" "$showerr" &&
+  'grep -qx "af-zirud-picture: far.ans: 2000000 text rows; row 1999999 is shown" "$showerr" &&
    "$screencompare" far.png "$(printf "\033[1;37m\333" >last.ans && ansilove -q -S -o last.png last.ans >/dev/null 2>&1; echo last.png)" 0 >/dev/null'
 
 # Every number option takes plain decimals, and only those: each is refused

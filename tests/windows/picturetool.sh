@@ -12,7 +12,9 @@ set -uo pipefail
 exe="$(realpath "$1")/af-zirud-picture.exe" holdopen="$(realpath "$1")/af-zirud-holdopen.exe"
 tool="$(realpath "$2")" makefixtures="$(realpath "$3")"
 . "$(dirname "$0")/../lib/harness.sh"
-needs wine python3 /usr/bin/convert /usr/bin/compare
+# Without Wine there is nothing to run the program on: skipped (77), saying so.
+command -v wine >/dev/null || { echo "SKIP: Wine is not installed (./test.sh installs it)"; exit 77; }
+needs python3 /usr/bin/convert /usr/bin/compare
 convert=/usr/bin/convert  # ImageMagick itself, whatever else is on PATH
 harness_init
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"

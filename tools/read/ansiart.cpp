@@ -1,25 +1,21 @@
 #include "tools/read/ansiart.h"
 
 #include <ansilove.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 
+#include "io/failure.h"
 #include "io/png.h"
 #include "io/printable.h"
-#include "platform/hosts/files/hostfiles.h"
 #include "platform/vga.h"
 #include "tools/read/ansilove.h"
 #include "tools/read/artlayout.h"
 #include "tools/read/convert.h"
 #include "tools/read/sauce.h"
+#include "tools/read/wording.h"
 
 namespace tools::ansiart {
 namespace {
@@ -233,6 +229,12 @@ bool toscreen(const std::vector<std::uint8_t>& png, int cellwidth, bool dither, 
   return true;
 }
 
+// "rows 3 to 5", or "row 3" where the two are one.
+std::string rowsfromto(std::uint64_t first, std::uint64_t last) {
+  if (first == last) return "row " + std::to_string(first);
+  return "rows " + std::to_string(first) + " to " + std::to_string(last);
+}
+
 }  // namespace
 
 std::optional<Format> formatnamed(std::string_view name) {
@@ -242,10 +244,14 @@ std::optional<Format> formatnamed(std::string_view name) {
   return std::nullopt;
 }
 
+// The extension as std::filesystem takes it, on either system's separators:
+// after the file name's last dot, where that is not its first character.
 std::optional<Format> formatofpath(const std::string& path) {
-  const std::string extension = std::filesystem::path(path).extension().string();
-  if (extension.size() < 2) return std::nullopt;
-  return formatnamed(std::string_view(extension).substr(1));
+  const std::size_t folder = path.find_last_of("/\\");
+  const std::string_view name = std::string_view(path).substr(folder == std::string::npos ? 0 : folder + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+  return formatnamed(name.substr(dot + 1));
 }
 
 std::span<const Font> fonts() { return fonttable; }
@@ -273,19 +279,17 @@ bool render(std::span<const std::uint8_t> file, const Request& request, Picture&
   if (!cut(request.format, art, shape, window, why)) return false;
   const std::uint64_t textrows = window.textrows;
   const int screenrows = screenheight / window.cellheight;
-  if (static_cast<std::uint64_t>(request.firstrow) >= textrows && request.firstrow > 0) {
-    why = "the art has " + std::to_string(textrows) + " text rows (0 to " + std::to_string(textrows - 1) +
-          "); --row " + std::to_string(request.firstrow) + " is past them";
-    return false;
+  const auto first = static_cast<std::uint64_t>(request.firstrow);
+  if (first >= textrows && first > 0)
+    return io::failwith(why, "the art has " + counted(textrows, "text row") + " (" + (textrows == 1 ? "row 0" : "0 to " + std::to_string(textrows - 1)) +
+                                 "); --row " + std::to_string(first) + " is past " + (textrows == 1 ? "it" : "them"));
+  if (textrows > static_cast<std::uint64_t>(screenrows) || first > 0) {
+    const std::uint64_t last = std::min<std::uint64_t>(textrows, first + screenrows) - 1;
+    const bool linesdiffer = window.cellheight != s.font->cellheight || ownfont(request.format);
+    picture.notes.push_back(counted(textrows, "text row") +
+                            (linesdiffer ? " of " + std::to_string(window.cellheight) + " lines" : "") + "; " +
+                            rowsfromto(first, last) + (first == last ? " is shown" : " are shown"));
   }
-  if (textrows > static_cast<std::uint64_t>(screenrows) || request.firstrow > 0)
-    picture.notes.push_back(
-        std::to_string(textrows) + " text rows" +
-        (window.cellheight != s.font->cellheight || ownfont(request.format)
-             ? " of " + std::to_string(window.cellheight) + " lines"
-             : "") +
-        "; rows " + std::to_string(request.firstrow) + " to " +
-        std::to_string(std::min<std::uint64_t>(textrows, request.firstrow + screenrows) - 1) + " are shown");
   const int cellwidth = ownfont(request.format) ? 8 : s.cellwidth;
   if (window.textcolumns > shape.showncolumns)
     picture.notes.push_back(std::to_string(window.textcolumns * cellwidth) + " pixels wide (" +
@@ -301,47 +305,6 @@ bool render(std::span<const std::uint8_t> file, const Request& request, Picture&
   if (window.imagelines < screenheight)
     std::fill(picture.indices.begin() + std::max<std::int64_t>(window.imagelines, 0) * screenwidth,
               picture.indices.end(), 0);
-  return true;
-}
-
-bool readfile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why) {
-  const std::string toolarge = "larger than " + std::to_string(largestfile >> 20) + " MiB, more than any text-mode artwork";
-  // Opened without waiting, so that a named pipe with no writer reads as empty.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform::hostfiles::openforreading(path.c_str()), std::fclose);
-  struct stat info {};
-  if (!in || fstat(fileno(in.get()), &info) != 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  if (S_ISDIR(info.st_mode)) {
-    why = "a directory, not art";
-    return false;
-  }
-  const bool regular = S_ISREG(info.st_mode);
-  if (regular && static_cast<std::uintmax_t>(info.st_size) > largestfile) {
-    why = toolarge;
-    return false;
-  }
-  // One byte past what is expected tells a file that grew, or a pipe too long.
-  bytes.resize(regular ? static_cast<std::size_t>(info.st_size) + 1 : largestfile + 1);
-  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), in.get());
-  if (std::ferror(in.get())) {
-    why = std::strerror(errno);
-    return false;
-  }
-  if (got > largestfile) {
-    why = toolarge;
-    return false;
-  }
-  if (regular && got > static_cast<std::size_t>(info.st_size)) {
-    why = "it grew while being read";
-    return false;
-  }
-  if (got == 0) {
-    why = S_ISFIFO(info.st_mode) ? "a named pipe that nothing was written to" : "an empty file";
-    return false;
-  }
-  bytes.resize(got);
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <ansilove.h>
 
+#include "io/failure.h"
+
 namespace tools::ansiart {
 namespace {
 
@@ -30,10 +32,8 @@ bool runlibansilove(Format format, std::span<const std::uint8_t> art, const Libr
                     std::vector<std::uint8_t>& png, std::string& why) {
   Context c;
   ansilove_options options{};
-  if (ansilove_init(&c.ctx, &options) != 0) {
-    why = std::string("libansilove: ") + ansilove_error(&c.ctx);
-    return false;
-  }
+  if (ansilove_init(&c.ctx, &options) != 0)
+    return io::failwith(why, std::string("libansilove: ") + ansilove_error(&c.ctx));
   // The art is ours, not a mapping of libansilove's: a zero map length keeps
   // ansilove_clean from unmapping it.
   c.ctx.buffer = const_cast<std::uint8_t*>(art.data());
@@ -43,10 +43,8 @@ bool runlibansilove(Format format, std::span<const std::uint8_t> art, const Libr
   options.font = o.font;
   options.bits = static_cast<std::uint8_t>(o.cellwidth);
   options.icecolors = o.icecolours;
-  if (rendererof(format)(&c.ctx, &options) != 0) {
-    why = std::string("libansilove: ") + ansilove_error(&c.ctx);
-    return false;
-  }
+  if (rendererof(format)(&c.ctx, &options) != 0)
+    return io::failwith(why, std::string("libansilove: ") + ansilove_error(&c.ctx));
   png.assign(c.ctx.png.buffer, c.ctx.png.buffer + c.ctx.png.length);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "io/failure.h"
 #include "tools/read/ansilove.h"
 #include "tools/read/imageplugin.h"
 
@@ -18,10 +19,7 @@ bool runinmodule(Format format, std::span<const std::uint8_t> art, const Library
   char reason[afz_reasonsize] = "";
   const int ok = run(&request, &made, reason, sizeof reason);
   const std::unique_ptr<unsigned char, decltype(&std::free)> owned(made.data, std::free);
-  if (!ok) {
-    why = reason;
-    return false;
-  }
+  if (!ok) return io::failwith(why, reason);
   png.assign(made.data, made.data + made.length);
   return true;
 }

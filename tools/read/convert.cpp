@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/vga.h"
 
@@ -29,10 +29,20 @@ float tolinear(std::uint8_t c) {
 // times as fast as std::cbrt, which takes most of a pixel's time: the
 // exponent divided by three in the bits gives a first guess within 5 %,
 // and two of Halley's steps, each cubing the error, the rest.
+// The bits of one type read as another of the same size (std::bit_cast,
+// which not every C++ library this builds with has yet).
+template <typename To, typename From>
+To bitsas(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
+
 float cuberoot(float x) {
   if (x <= 0) return 0;
   constexpr std::uint32_t bias = 709921077;  // 127 * 2^23 * 2/3, less a little for the mantissa
-  float y = std::bit_cast<float>(std::bit_cast<std::uint32_t>(x) / 3 + bias);
+  float y = bitsas<float>(bitsas<std::uint32_t>(x) / 3 + bias);
   for (int step = 0; step < 2; ++step) {
     const float cube = y * y * y;
     y *= (cube + 2 * x) / (2 * cube + x);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "io/failure.h"
 #include "platform/hosts/files/hostfiles.h"
 #include "platform/vga.h"
 #include "tools/read/limits.h"
@@ -30,8 +31,11 @@ struct FileClose {
 // The power of two (1, 2, 4 or 8: the steps in which a JPEG decoder can leave
 // out detail) by which an image can shrink and still give two pixels for
 // every screen pixel once fitted. The orientation is not known yet, so the
-// image is taken either way up.
+// image is taken either way up. A photo of up to fullsizepixels is decoded
+// whole, as browsers and Windows decode it, so that every maker of pictures
+// makes the same bytes of it (docs/pictures.md).
 int reduction(int width, int height) {
+  if (static_cast<std::int64_t>(width) * height <= makelimits.fullsizepixels) return 1;
   constexpr double w = platform::vga::width, h = platform::vga::height;
   const double fitted = std::max(std::min(w / width, h / height), std::min(w / height, h / width));
   int by = 1;
@@ -120,14 +124,8 @@ bool loadimage(const std::string& path, Image& image, std::string& warning, std:
   // empty instead of holding the tool in open().
   const std::unique_ptr<std::FILE, FileClose> in(platform::hostfiles::openforreading(path.c_str()));
   struct stat st;
-  if (in == nullptr || ::fstat(::fileno(in.get()), &st) != 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    why = "a directory, not an image";
-    return false;
-  }
+  if (in == nullptr || ::fstat(::fileno(in.get()), &st) != 0) return io::failwith(why, std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return io::failwith(why, "a directory, not an image");
   const Ref<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
   std::string refused;
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onsize), &refused);
@@ -137,23 +135,18 @@ bool loadimage(const std::string& path, Image& image, std::string& warning, std:
   if (fed.readerror != 0 || fed.bytes > maxbytes) {
     gdk_pixbuf_loader_close(loader.get(), nullptr);
     g_clear_error(&error);
-    why = fed.readerror != 0 ? std::strerror(fed.readerror)
-                             : "goes on past 1 GiB, more than any image a picture can be made of";
-    return false;
+    return io::failwith(why, fed.readerror != 0 ? std::strerror(fed.readerror)
+                             : "goes on past 1 GiB, more than any image a picture can be made of");
   }
   // Closing gives the loader's verdict on what it was given; a first error
   // from a write stands.
   const bool closed = gdk_pixbuf_loader_close(loader.get(), error == nullptr ? &error : nullptr);
   if (!refused.empty()) {
     g_clear_error(&error);
-    why = refused;
-    return false;
+    return io::failwith(why, refused);
   }
   GdkPixbuf* decoded = gdk_pixbuf_loader_get_pixbuf(loader.get());
-  if (decoded == nullptr) {
-    why = nothingmade(error, fed.bytes, S_ISFIFO(st.st_mode));
-    return false;
-  }
+  if (decoded == nullptr) return io::failwith(why, nothingmade(error, fed.bytes, S_ISFIFO(st.st_mode)));
   if (end.cutshort()) {
     g_clear_error(&error);
     warning = "the image is cut short; the picture is made from the part that is there";
@@ -161,10 +154,7 @@ bool loadimage(const std::string& path, Image& image, std::string& warning, std:
     warning = "the image is damaged (" + gerrormessage(error, "no reason given") + "); made from what could be read";
   }
   const Ref<GdkPixbuf> upright(gdk_pixbuf_apply_embedded_orientation(decoded));
-  if (upright == nullptr) {
-    why = "out of memory";
-    return false;
-  }
+  if (upright == nullptr) return io::failwith(why, "out of memory");
   image = toimage(upright.get());
   return true;
 }

@@ -24,6 +24,7 @@ void* pluginentry(const Plugin& plugin, std::string& why) {
     if (void* entry = ::dlsym(module, plugin.entry)) return entry;
     failure = place.string() + " has no " + plugin.entry;
   }
+  // The verdict is the null entry, so the reason is set here by hand.
   why = std::string("cannot load the ") + plugin.reader + ": " + failure;
   return nullptr;
 }
@@ -36,10 +37,7 @@ bool plugin::loadimage(const std::string& path, Image& image, std::string& warni
   const int ok = load(path.c_str(), &loaded, warned, sizeof warned, reason, sizeof reason);
   const std::unique_ptr<unsigned char, decltype(&std::free)> owned(loaded.rgba, std::free);
   warning = warned;
-  if (!ok) {
-    why = reason;
-    return false;
-  }
+  if (!ok) return io::failwith(why, reason);
   image.width = loaded.width, image.height = loaded.height;
   image.rgba.assign(loaded.rgba, loaded.rgba + std::size_t(loaded.width) * loaded.height * 4);
   return true;

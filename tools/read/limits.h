@@ -14,6 +14,12 @@ struct MakeLimits {
   // can declare 60000x60000 pixels, 14 GB as RGBA).
   std::int64_t maxside = 32768;
   std::int64_t maxpixels = 100'000'000;
+  // Decoded at their full size, as a browser and Windows decode them, so
+  // that the picture is the same bytes whoever makes it: the photos of
+  // phones (12 megapixels by default) and of most cameras. A 12-megapixel
+  // JPEG then takes about 0.25 s and 100 MB instead of 0.15 s and 31 MB; a
+  // larger image is decoded at a half, a quarter or an eighth of its size.
+  std::int64_t fullsizepixels = 24'000'000;
   // More than the largest image can hold (maxpixels of 16-bit RGBA,
   // uncompressed, is 800 MB): what goes on past it is an endless source.
   std::size_t maximagebytes = std::size_t{1} << 30;

@@ -287,10 +287,11 @@ TEST(ImageLoad, ReadsALargeImageAtAReducedScale) {
   struct Case {
     int width, height, loaded;  // loaded: the width it is read at
   };
-  // Two image pixels for each screen pixel once fitted: 1280 wide for a wide
-  // image, 960 high for a tall one, in steps of a half.
-  for (const Case c : {Case{640, 480, 640}, Case{2560, 1920, 1280}, Case{4000, 3000, 2000}, Case{6000, 800, 1500},
-                       Case{5120, 3840, 1280}}) {
+  // Whole up to 24 megapixels (a phone's photo, as browsers decode it);
+  // past that two image pixels for each screen pixel once fitted, in steps
+  // of a half.
+  for (const Case c : {Case{640, 480, 640}, Case{4000, 3000, 4000}, Case{6000, 4000, 6000}, Case{6000, 5000, 1500},
+                       Case{8000, 4000, 2000}}) {
     const std::string path = pngfile(Bytes(static_cast<std::size_t>(c.width) * c.height, 4), c.width, c.height);
     tools::Image image;
     std::string warning, why;

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <set>
 
@@ -15,7 +11,6 @@
 #include "tools/picture/pcx.h"
 #include "tools/picture/png.h"
 #include "tools/picture/render.h"
-#include "tools/read/sauce.h"
 
 namespace {
 using ansifixtures::Bytes;
@@ -45,78 +40,6 @@ std::uint8_t at(const ansiart::Picture& p, int x, int y) { return p.indices[stat
 
 // ANSI's colour numbers 0-7 are red-green-blue bits the other way round from the VGA's.
 constexpr int vgaofansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-TEST(Sauce, SplitsTheArtFromWhatFollowsIt) {
-  const Bytes art = text("\x1b[31mart\r\n");
-  SauceFields plain, nocomments, noeof;
-  plain.commentlines = 2;
-  noeof.endoffile = false, noeof.commentlines = 1;
-  struct Case {
-    const char* what;
-    Bytes file;
-    bool record;
-    std::size_t artlength;
-  } cases[] = {
-      {"no record", art, false, art.size()},
-      {"a file shorter than a record", text("SAUCE00"), false, 7},
-      {"record, comments and end-of-file byte", withsauce(art, plain), true, art.size()},
-      {"record and end-of-file byte", withsauce(art, nocomments), true, art.size()},
-      {"comments without the end-of-file byte", withsauce(art, noeof), true, art.size()},
-  };
-  for (const Case& c : cases) {
-    const tools::sauce::Split split = tools::sauce::split(c.file.data(), c.file.size());
-    EXPECT_EQ(split.record.has_value(), c.record) << c.what;
-    EXPECT_EQ(split.artlength, c.artlength) << c.what;
-  }
-  // A comment count with no COMNT where it points: the record alone goes.
-  Bytes file = withsauce(art, nocomments);
-  file[file.size() - 128 + 104] = 3;
-  EXPECT_EQ(tools::sauce::split(file.data(), file.size()).artlength, art.size());
-}
-
-TEST(Sauce, ARecordOfAnotherVersionIsARecord) {
-  const Bytes art = text("\x1b[31mart\r\n");
-  SauceFields f;
-  f.version = "01", f.tinfo1 = 40;
-  const Bytes file = withsauce(art, f);
-  const tools::sauce::Split split = tools::sauce::split(file.data(), file.size());
-  ASSERT_TRUE(split.record);
-  EXPECT_EQ(split.artlength, art.size());
-  EXPECT_EQ(split.record->tinfo1, 40);
-}
-
-TEST(Sauce, HintsAreTakenAsTheAnsiloveProgramTakesThem) {
-  constexpr std::uint8_t character = tools::sauce::character, binarytext = tools::sauce::binarytext;
-  struct Case {
-    const char* what;
-    std::uint8_t datatype, filetype;
-    bool binaryfile;
-    int columns;
-    bool ice;
-    int spacing;
-    bool font;
-  } cases[] = {
-      {"ASCII", character, 0, false, 132, true, 9, true},
-      {"ANSi", character, 1, false, 132, true, 9, true},
-      {"ANSiMation", character, 2, false, 132, true, 9, true},
-      {"RIPscrip, whose TInfo1 is in pixels", character, 3, false, 0, false, 0, false},
-      {"PCBoard, whose TInfo1 ansilove does not read", character, 4, false, 0, false, 0, false},
-      {"Avatar, likewise", character, 5, false, 0, false, 0, false},
-      {"TundraDraw: the width alone", character, 8, false, 132, false, 0, false},
-      {"BinaryText on ANSI: TInfo1 and the font name, no flags", binarytext, 40, false, 132, false, 0, true},
-      {"BinaryText on binary text: twice the FileType and the flags", binarytext, 40, true, 80, true, 9, true},
-      {"an XBin record", 6, 0, false, 0, false, 0, false},
-  };
-  for (const Case& c : cases) {
-    tools::sauce::Record r;
-    r.datatype = c.datatype, r.filetype = c.filetype, r.tinfo1 = 132, r.flags = 0x05, r.fontname = "IBM VGA50";
-    const tools::sauce::Hints h = tools::sauce::hintsof(r, c.binaryfile);
-    EXPECT_EQ(h.columns, c.columns) << c.what;
-    EXPECT_EQ(h.icecolours, c.ice) << c.what;
-    EXPECT_EQ(h.letterspacing, c.spacing) << c.what;
-    EXPECT_EQ(h.fontname, c.font ? "IBM VGA50" : "") << c.what;
-  }
-}
 
 TEST(AnsiArt, FormatComesFromTheExtensionInAnyCase) {
   struct Case {
@@ -197,6 +120,11 @@ TEST(AnsiArt, TheRowWindowAndWhatItSays) {
   EXPECT_EQ(own.notes, std::vector<std::string>{"XBin, Artworx and iCE Draw art keep their own font; --font is not used"});
   EXPECT_EQ(refusal(tall, {ansiart::Format::ansi, nullptr, 100}),
             "the art has 100 text rows (0 to 99); --row 100 is past them");
+  // One row, and one row shown, are said in the singular.
+  EXPECT_EQ(refusal(text("one row"), {ansiart::Format::ansi, nullptr, 1}),
+            "the art has 1 text row (row 0); --row 1 is past it");
+  EXPECT_EQ(render(tall, {ansiart::Format::ansi, nullptr, 99}).notes,
+            std::vector<std::string>{"100 text rows; row 99 is shown"});
 }
 
 TEST(AnsiArt, ACursorMoveStopsAtTheEdgeItRunsIntoHoweverLarge) {
@@ -338,32 +266,6 @@ TEST(AnsiArt, WhatLibansiloveWouldCrashOnIsRefused) {
   xbin[10] = 0x10;  // 512 characters, no font of them
   EXPECT_EQ(refusal(xbin, {ansiart::Format::xbin}),
             "an XBin of 512 characters without their font, which libansilove cannot draw");
-}
-
-TEST(AnsiArt, ReadingRefusesFilesLargerThanArtBeforeReadingThem) {
-  testing_support::ScratchDirectory scratch;
-  const int fd = ::open("big.ans", O_CREAT | O_WRONLY, 0600);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(ftruncate(fd, ansiart::largestfile + 1), 0);  // sparse: no disk spent
-  ::close(fd);
-  Bytes bytes;
-  std::string why;
-  EXPECT_FALSE(ansiart::readfile("big.ans", bytes, why));
-  EXPECT_EQ(why, "larger than 4 MiB, more than any text-mode artwork");
-  EXPECT_TRUE(bytes.empty()) << "nothing read";
-  EXPECT_FALSE(ansiart::readfile("missing.ans", bytes, why));
-  EXPECT_EQ(why, "No such file or directory");
-  scratch.write("empty.ans", {});
-  EXPECT_FALSE(ansiart::readfile("empty.ans", bytes, why));
-  EXPECT_EQ(why, "an empty file");
-  EXPECT_FALSE(ansiart::readfile(".", bytes, why));
-  EXPECT_EQ(why, "a directory, not art");
-  ASSERT_EQ(mkfifo("pipe.ans", 0600), 0);
-  EXPECT_FALSE(ansiart::readfile("pipe.ans", bytes, why)) << "a pipe without a writer does not hold the tool";
-  EXPECT_EQ(why, "a named pipe that nothing was written to");
-  scratch.write("small.ans", text("hello"));
-  EXPECT_TRUE(ansiart::readfile("small.ans", bytes, why));
-  EXPECT_EQ(bytes, text("hello"));
 }
 
 TEST(AnsiArt, EveryPairRendersAsItsGoldenImageThroughTheShow) {
