@@ -14,7 +14,7 @@ build="$here/build-windows"
 out="$(mkdir -p "${1:-$build/out}" && cd "${1:-$build/out}" && pwd)"
 # The pinned sources the tool is built from, checked before anything is unpacked.
 (cd "$here/vendor" && sha256sum --quiet -c SHA256SUMS)
-[ -f "$here/build-web/page/af-zirud.wasm" ] || "$here/web.sh" "$here/build-web/page" >/dev/null
+"$here/web.sh" "$here/build-web/page" >/dev/null
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCMAKE_TOOLCHAIN_FILE="$here/packaging/windows/mingw-w64.cmake" -DAFZ_TESTS=OFF -DAFZ_BENCH=OFF >/dev/null

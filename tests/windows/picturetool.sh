@@ -198,17 +198,17 @@ wait "$viewer"
 mkdir -p whole decoys
 win page lin-alpha.png.000 whole
 cp -r whole whole.before
-wine cmd /c attrib +r 'whole\preview.png' >/dev/null 2>&1
+wine cmd /c attrib +r 'whole\favicon.svg' >/dev/null 2>&1
 win page lin-gradient.png.000 whole
 check "a page that cannot replace one of its files changes none of them" \
   '[ "$status" = 2 ] && diff -r whole whole.before >/dev/null && [ -z "$(find whole -name ".afz*")" ]'
 mkdir -p planted
-echo "a decoy, not the page's" >decoys/preview.png
-ln -s ../decoys/preview.png planted/preview.png
+echo "a decoy, not the page's" >decoys/favicon.svg
+ln -s ../decoys/favicon.svg planted/favicon.svg
 win page lin-gradient.png.000 planted
 check "a link planted at a page name is replaced itself; what it points at stays " \
-  '[ "$status" = 0 ] && [ "$(cat decoys/preview.png)" = "a decoy, not the page'"'"'s" ] && [ ! -L planted/preview.png ] &&
-   same planted/preview.png lin-page/preview.png && [ "$(ls decoys)" = preview.png ]'
+  '[ "$status" = 0 ] && [ "$(cat decoys/favicon.svg)" = "a decoy, not the page'"'"'s" ] && [ ! -L planted/favicon.svg ] &&
+   same planted/favicon.svg lin-page/favicon.svg && [ "$(ls decoys)" = favicon.svg ]'
 
 # --- A photo dropped on the program: af-zirud.000 beside it, and where.
 mkdir -p dropped

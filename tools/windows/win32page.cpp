@@ -1,8 +1,9 @@
 // tools/page/page.h on Windows: the page's own files are carried inside the
-// program (gzipped, resources 201 to 205 in the order of `files`; pagefiles.rc, made
-// by the build from what ./web.sh built), so that the one executable makes
-// a page anywhere it is copied. The page is composed as on Linux and written
-// by the Windows writers.
+// program (gzipped, resources from 201 on in the order of `files`;
+// pagefiles.rc, made by the build from what ./web.sh built), so that the one
+// executable makes a page anywhere it is copied. The page is composed as on
+// Linux and written by the Windows writers.
+#include <io.h>
 #include <windows.h>
 #include <zlib.h>
 
@@ -89,35 +90,47 @@ bool writebytes(const std::string& path, const std::string& bytes, std::string& 
 
 }  // namespace
 
-bool ispicturefile(const std::string& path) {
-  if (path.ends_with(".000")) return true;
-  std::FILE* in = platform::hostfiles::openforreading(path.c_str());
-  if (in == nullptr) return false;
-  std::uint8_t header[4] = {};
-  const bool read = std::fread(header, 1, sizeof header, in) == sizeof header;
-  std::fclose(in);
-  return read && pcx::ismadeheader(header);
-}
-
-bool readpicture(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why) {
+bool readinput(const std::string& path, std::optional<std::vector<std::uint8_t>>& picture, std::string& why) {
+  picture.reset();
   std::FILE* in = platform::hostfiles::openforreading(path.c_str());
   if (in == nullptr) return io::failwith(why, path + ": " + std::strerror(errno));
-  bytes.clear();
-  std::uint8_t buffer[65536];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0 && bytes.size() <= picturelimit)
-    bytes.insert(bytes.end(), buffer, buffer + got);
+  // The header decides, read from the same stream as the rest: a pipe gives
+  // its bytes once.
+  std::vector<std::uint8_t> bytes(4);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+  const bool named = path.ends_with(".000");
+  const bool made = bytes.size() == 4 && pcx::ismadeheader(bytes.data());
+  if (named || made) {
+    std::uint8_t buffer[65536];
+    std::size_t got;
+    while (bytes.size() <= picturelimit && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+      bytes.insert(bytes.end(), buffer, buffer + got);
+  }
   const bool failed = std::ferror(in) != 0;
   const int error = errno;
+  const bool disk = GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(in)))) == FILE_TYPE_DISK;
   std::fclose(in);
   if (failed) return io::failwith(why, path + ": " + std::strerror(error));
-  if (bytes.size() > picturelimit)
-    return io::failwith(why, path + ": larger than the " + std::to_string(picturelimit >> 20) + " MiB a page reads");
+  if (named || made) {
+    if (bytes.size() > picturelimit)
+      return io::failwith(why, path + ": larger than the " + std::to_string(picturelimit >> 20) + " MiB a page reads");
+    picture.emplace(std::move(bytes));
+    return true;
+  }
+  // Anything else is made into a picture from its name, read again; what a
+  // pipe gave is gone by then.
+  if (!disk)
+    return io::failwith(why, path + ": not a picture file, and not a file that can be read again to make one "
+                             "(make the picture first: af-zirud-picture make INPUT picture.000)");
   return true;
 }
 
 bool writepage(const std::vector<std::uint8_t>& picture, const std::string& output, const Options& options,
                std::string& why) {
+  // A folder of files is no stream.
+  if (output == "-" && !options.single)
+    return io::failwith(why, "-: the page is a folder of files, not standard output (--single writes one file, "
+                             "and - is standard output there)");
   std::vector<std::string> contents;
   std::vector<File> page;
   if (!readpage(contents, why) || !composepage(contents, picture, options, page, why)) return false;
