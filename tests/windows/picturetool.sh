@@ -176,6 +176,11 @@ wine cmd /c attrib +r readonly.000 >/dev/null 2>&1
 win make in/gradient.png readonly.000
 check "a read-only file is not replaced, in one clear line, status 2" \
   '[ "$status" = 2 ] && same readonly.000 lin-alpha.png.000 && [ "$(wc -l <err)" = 1 ] && grep -q "read-only" err'
+cp lin-alpha.png.000 linked.000
+ln -s linked.000 link.000
+win make in/gradient.png link.000
+check "make to a symbolic link replaces the file it names, as on Linux; the link stays" \
+  '[ "$status" = 0 ] && [ -L link.000 ] && same linked.000 lin-gradient.png.000'
 check "no temporary is left beside the files" '[ -z "$(find . -maxdepth 1 -name ".afz*")" ]'
 
 # --- A file held open by another program (a viewer): one clear line.

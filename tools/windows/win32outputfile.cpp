@@ -105,7 +105,7 @@ bool writeoutput(const std::string& path, const Body& body, std::string& why, st
   if (target->starts_with(L"\\\\.\\")) return writedirectly(*target, body, why);
   DWORD error = 0;
   std::optional<DWORD> found = tools::win32::attributes(*target, error);
-  if (found && (*found & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+  if (found && tools::win32::islink(*target, *found)) {
     target = followed(*target, error);
     if (!target) return io::failwith(why, tools::win32::filefailure(error));
     found = tools::win32::attributes(*target, error);

@@ -1,9 +1,11 @@
 // A page folder written as one on Windows (io/outputfolder.h): every file is
 // written whole to a temporary beside its own name and flushed to disk
 // before any is put in place, and a Ctrl+C meanwhile leaves the folder as it
-// was. What stands at a name is replaced itself: a junction or symbolic link
-// planted there is opened as the link (FILE_FLAG_OPEN_REPARSE_POINT) and
-// never followed, so the write cannot land where the link points.
+// was; then each old file is moved aside and its new one put in its place,
+// index.html last, all taken back should one fail. What stands at a name is
+// replaced itself: a junction or symbolic link planted there is looked at as
+// the link (FILE_FLAG_OPEN_REPARSE_POINT) and moved aside as one, never
+// followed, so the write cannot land where the link points.
 #include <windows.h>
 
 #include <cerrno>
@@ -35,7 +37,7 @@ bool standing(const std::wstring& name, const std::string& shown, Standing& foun
     return true;
   }
   found.exists = true;
-  found.link = (*attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  found.link = tools::win32::islink(name, *attributes);
   if (!found.link && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
     return io::failwith(why, shown + ": " + std::strerror(EISDIR));
   if (!found.link && (*attributes & FILE_ATTRIBUTE_READONLY) != 0)
@@ -57,16 +59,6 @@ bool writewhole(HANDLE file, std::string_view bytes) {
     bytes.remove_prefix(wrote);
   }
   return true;
-}
-
-// A link at the name goes, not what it points at: a junction is an empty
-// folder to Windows' calls, removed as one, a symbolic link to a file as a
-// file; MoveFileExW then puts the page's file there.
-bool unlink(const std::wstring& name) {
-  const DWORD attributes = GetFileAttributesW(name.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? RemoveDirectoryW(name.c_str()) != 0
-                                                       : DeleteFileW(name.c_str()) != 0;
 }
 
 }  // namespace
@@ -114,13 +106,48 @@ bool writefolder(const std::string& folder, const std::vector<FolderFile>& files
     if (files[i].name != "index.html") order.push_back(i);
   for (std::size_t i = 0; i < files.size(); ++i)
     if (files[i].name == "index.html") order.push_back(i);
+  // Each old file (or link) is moved aside before its new one goes in, and
+  // all of them stay there until every new file is in place: should a
+  // rename fail, what was placed is taken back and the folder is as it was.
+  // Ctrl+C waits meanwhile, so that it never finds the folder half placed.
+  const tools::win32::Pending::Hold held;
+  std::vector<std::wstring> aside(files.size());
+  std::vector<std::size_t> placed;
+  auto takeback = [&] {
+    for (auto j = placed.rbegin(); j != placed.rend(); ++j) {
+      DeleteFileW(names[*j].c_str());
+      if (!aside[*j].empty()) MoveFileExW(aside[*j].c_str(), names[*j].c_str(), 0);
+    }
+  };
   for (const std::size_t i : order) {
     const std::string shown = folder + "\\" + files[i].name;
-    if (found[i].link && !unlink(names[i]))
-      return io::failwith(why, shown + ": " + tools::win32::filefailure(GetLastError()));
-    if (!pending.place(temporaries[i], names[i]))
-      return io::failwith(why, shown + ": renaming into place: " + tools::win32::filefailure(GetLastError()));
+    // A link is not moved aside (Wine would move what it points at): it goes,
+    // replaced by the rename itself, or removed first where it is a junction,
+    // which no rename replaces.
+    if (found[i].link && (GetFileAttributesW(names[i].c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+        RemoveDirectoryW(names[i].c_str()) == 0) {
+      const DWORD error = GetLastError();
+      takeback();
+      return io::failwith(why, shown + ": " + tools::win32::filefailure(error));
+    }
+    if (found[i].exists && !found[i].link) {
+      aside[i] = tools::win32::besidename(names[i]);
+      if (MoveFileExW(names[i].c_str(), aside[i].c_str(), 0) == 0) {
+        const DWORD error = GetLastError();
+        takeback();
+        return io::failwith(why, shown + ": moving the old file aside: " + tools::win32::filefailure(error));
+      }
+    }
+    if (!pending.place(temporaries[i], names[i])) {
+      const DWORD error = GetLastError();
+      if (!aside[i].empty()) MoveFileExW(aside[i].c_str(), names[i].c_str(), 0);
+      takeback();
+      return io::failwith(why, shown + ": renaming into place: " + tools::win32::filefailure(error));
+    }
+    placed.push_back(i);
   }
+  for (const std::wstring& old : aside)
+    if (!old.empty()) DeleteFileW(old.c_str());  // a regular file of the folder's, never a link
   return true;
 }
 

@@ -176,6 +176,9 @@ bool carryover(HANDLE temporary, const std::wstring& old, DWORD& error) {
   return true;
 }
 
+Pending::Hold::Hold() { EnterCriticalSection(&lock); }
+Pending::Hold::~Hold() { LeaveCriticalSection(&lock); }
+
 void Pending::removeall() {
   const Held held;
   for (const std::wstring& name : *pending) DeleteFileW(name.c_str());
@@ -196,6 +199,21 @@ std::optional<DWORD> attributes(const std::wstring& wide, DWORD& error) {
   const DWORD why = GetLastError();
   if (why != ERROR_FILE_NOT_FOUND) error = why;
   return std::nullopt;
+}
+
+bool islink(const std::wstring& wide, DWORD attributes) {
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return true;
+  const HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::wstring final(32768, L'\0');
+  const DWORD length = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), 0);
+  CloseHandle(file);
+  if (length == 0 || length >= final.size()) return false;
+  final.resize(length);
+  // Told apart as Windows tells names apart: without regard to case.
+  return CompareStringOrdinal(final.c_str(), static_cast<int>(final.size()), wide.c_str(),
+                              static_cast<int>(wide.size()), TRUE) != CSTR_EQUAL;
 }
 
 bool heldopen(const std::wstring& wide, DWORD& error) {

@@ -10,9 +10,9 @@
 
 namespace tools::win32 {
 
-// `path` (UTF-8) as Windows' wide name, made absolute and given the \\?\
-// prefix, so that no 260-character limit applies and no name is read as a
-// device (CON, NUL) or trimmed of its trailing dots and spaces; none for
+// `path` (UTF-8) as Windows' wide name, made absolute and given the prefix
+// \\?\ (so that no 260-character limit applies and no name is read as a
+// device, CON or NUL, or trimmed of its trailing dots and spaces); none for
 // bytes that are no UTF-8.
 std::optional<std::wstring> longpath(const std::string& path);
 
@@ -49,6 +49,15 @@ class Pending {
   bool place(const std::wstring& name, const std::wstring& target);
   // Removes every temporary not placed.
   void removeall();
+  // Keeps the handler waiting for its lifetime, while a set of files is put
+  // in place as one.
+  class Hold {
+   public:
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+  };
 };
 
 // What Windows keeps of a replaced file, given to the temporary that
@@ -65,6 +74,13 @@ std::string filefailure(DWORD code);
 // attributes; none when nothing is (or with `error` set when that cannot be
 // told).
 std::optional<DWORD> attributes(const std::wstring& wide, DWORD& error);
+
+// Whether the name `wide` (a long name, as longpath gives) is a link to
+// something elsewhere: a junction or symbolic link as Windows shows one (a
+// reparse point), or a name whose file Windows finds under another name, as
+// Wine shows a Unix symbolic link (a plain file, which a rename or delete of
+// the name would act on the file it points at).
+bool islink(const std::wstring& wide, DWORD attributes);
 
 // Whether another program holds `wide` open so that it cannot be replaced
 // (a viewer without delete sharing); `error` is that refusal's code.
