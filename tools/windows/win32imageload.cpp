@@ -94,7 +94,10 @@ bool decode(const std::vector<std::uint8_t>& bytes, Image& image, std::string& w
   if (SUCCEEDED(result))
     result = converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(stored.rgba.size()), stored.rgba.data());
   if (FAILED(result)) return io::failwith(why, wicfailure(result));
-  image = win32::upright(stored, win32::exiforientation(bytes));
+  // Upright as it is stored, it is taken as it is, not copied: a photo of
+  // the most pixels is 400 MB of RGBA.
+  const int orientation = win32::exiforientation(bytes);
+  image = orientation == 1 ? std::move(stored) : win32::upright(stored, orientation);
   return true;
 }
 
