@@ -14,7 +14,7 @@ tool="$(realpath "$2")" makefixtures="$(realpath "$3")"
 . "$(dirname "$0")/../lib/harness.sh"
 # Without Wine there is nothing to run the program on: skipped (77), saying so.
 command -v wine >/dev/null || { echo "SKIP: Wine is not installed (./test.sh installs it)"; exit 77; }
-needs python3 /usr/bin/convert /usr/bin/compare
+needs python3 /usr/bin/convert /usr/bin/compare x86_64-w64-mingw32-objdump strings
 convert=/usr/bin/convert  # ImageMagick itself, whatever else is on PATH
 harness_init
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
@@ -22,6 +22,15 @@ mkdir -p "$HOME"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 timeout 120 wine wineboot -i >"$work/wineboot.log" 2>&1
 check "a Wine prefix is made" '[ -d "$WINEPREFIX/drive_c/windows" ]'
+
+# One program with no DLL of its own, its version and manifest inside.
+imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | tr 'a-z' 'A-Z' | sort | tr '\n' ' ')
+check "the program imports only Windows' own DLLs (${imports})" \
+  '[ "$imports" = "ADVAPI32.DLL KERNEL32.DLL MSVCRT.DLL OLE32.DLL " ]'
+version=$("$tool" --version | sed -n '1s/^af-zirud-picture //p')
+check "the program carries its version (af-zirud-picture.exe, $version) and its long-path manifest" \
+  '[ -n "$version" ] && strings -el "$exe" | grep -qx af-zirud-picture.exe && strings -el "$exe" | grep -qxF "$version" &&
+   grep -q "<longPathAware" "$exe"'
 
 # Both tools run in the one folder, on names relative to it (Wine gives a
 # Windows program its Unix folder as Z:\...); `win` and `lin` leave their
