@@ -220,7 +220,7 @@ mkdir -p planted
 echo "a decoy, not the page's" >decoys/favicon.svg
 ln -s ../decoys/favicon.svg planted/favicon.svg
 win page lin-gradient.png.000 planted
-check "a link planted at a page name is replaced itself; what it points at stays " \
+check "a link planted at a page name is replaced itself; what it points at stays" \
   '[ "$status" = 0 ] && [ "$(cat decoys/favicon.svg)" = "a decoy, not the page'"'"'s" ] && [ ! -L planted/favicon.svg ] &&
    same planted/favicon.svg lin-page/favicon.svg && [ "$(ls decoys)" = favicon.svg ]'
 
