@@ -7,6 +7,7 @@
 #include <wincodec.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/hosts/windows/win32com.h"
+#include "platform/vga.h"
 #include "platform/hosts/windows/win32text.h"
 #include "tools/read/imageload.h"
 #include "tools/read/limits.h"
@@ -59,6 +61,20 @@ bool readall(const std::string& path, std::vector<std::uint8_t>& bytes, std::str
   return true;
 }
 
+// The power of two (1, 2, 4 or 8) by which a photo is decoded smaller, as
+// the Linux tool decodes it: whole up to the photos of phones and most
+// cameras, and past them as small as still leaves two image pixels for
+// every screen pixel, either way up.
+constexpr std::int64_t fullsizepixels = 24'000'000;
+int reduction(int width, int height) {
+  if (static_cast<std::int64_t>(width) * height <= fullsizepixels) return 1;
+  constexpr double w = platform::vga::width, h = platform::vga::height;
+  const double fitted = std::max(std::min(w / width, h / height), std::min(w / height, h / width));
+  int by = 1;
+  while (by < 8 && 4.0 * by * fitted <= 1.0) by *= 2;
+  return by;
+}
+
 std::string wicfailure(HRESULT result) {
   if (result == WINCODEC_ERR_COMPONENTNOTFOUND || result == WINCODEC_ERR_UNKNOWNIMAGEFORMAT)
     return "not an image in a format af-zirud-picture reads (PNG, JPEG, GIF, BMP, TIFF and the others Windows knows)";
@@ -84,10 +100,22 @@ bool decode(const std::vector<std::uint8_t>& bytes, Image& image, std::string& w
   UINT width = 0, height = 0;
   if (FAILED(result = frame->GetSize(&width, &height))) return io::failwith(why, wicfailure(result));
   if (!sizefits(width, height, why)) return false;
+  // A photo past what the Linux tool decodes whole is decoded at its half,
+  // quarter or eighth there; here WIC scales it to the same size, so that
+  // memory stays as bounded.
+  Com<IWICBitmapScaler> scaler;
+  IWICBitmapSource* source = frame.p;
+  if (const int by = reduction(static_cast<int>(width), static_cast<int>(height)); by > 1) {
+    width = (width + by - 1) / by, height = (height + by - 1) / by;
+    result = factory->CreateBitmapScaler(scaler.out());
+    if (SUCCEEDED(result)) result = scaler->Initialize(frame.p, width, height, WICBitmapInterpolationModeFant);
+    if (FAILED(result)) return io::failwith(why, wicfailure(result));
+    source = scaler.p;
+  }
   Com<IWICFormatConverter> converter;
   result = factory->CreateFormatConverter(converter.out());
   if (SUCCEEDED(result))
-    result = converter->Initialize(frame.p, GUID_WICPixelFormat32bppRGBA, WICBitmapDitherTypeNone, nullptr, 0.0,
+    result = converter->Initialize(source, GUID_WICPixelFormat32bppRGBA, WICBitmapDitherTypeNone, nullptr, 0.0,
                                    WICBitmapPaletteTypeCustom);
   Image stored{static_cast<int>(width), static_cast<int>(height),
                std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
