@@ -78,12 +78,12 @@ ihdr = struct.pack(">IIBBBBB", 40000, 40000, 8, 6, 0, 0, 0)
 open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(b"\0" * 64)) + chunk(b"IEND", b""))
 PY
 : >in/empty.png
-# The same bytes for every format the tool decodes itself or through a
-# lossless codec; a JPEG is decoded by Windows' own decoder (WIC), whose
-# rounding differs from libjpeg-turbo's by a step here and there, so a JPEG's
-# picture is held to its Linux one within a bound: no more than 1 % of the
-# screen's pixels another colour (a photo turned the wrong way, or its
-# colours wrong, differs in most of them).
+# The same bytes for every lossless format, up to the size decoded whole; a
+# JPEG is decoded by Windows' own decoder (WIC), whose rounding differs from
+# libjpeg-turbo's by a step here and there, and a larger photo is scaled by
+# each system its own way, so these are held to their Linux pictures within
+# a bound: no more than 1 % of the screen's pixels another colour (a photo
+# turned the wrong way, or its colours wrong, differs in most of them).
 exact="gradient.png deep.png alpha.png gradient.gif gradient.bmp photo.tiff profiled.png huge.png empty.png"
 jpegs="photo.jpg turned2.jpg turned3.jpg turned4.jpg turned5.jpg turned6.jpg turned7.jpg turned8.jpg cmyk.jpg"
 
@@ -109,6 +109,10 @@ pixelsapart() {
   "$tool" render "$1" "$work/apart1.png" 2>/dev/null && "$tool" render "$2" "$work/apart2.png" 2>/dev/null &&
     /usr/bin/compare -metric AE "$work/apart1.png" "$work/apart2.png" null: 2>&1 >/dev/null
 }
+# Past the full-size bound (24 megapixels) both decode at a quarter here,
+# each scaling its own way.
+$convert -size 6000x4500 gradient:red-blue in/large.png
+jpegs+=" large.png"
 for name in $jpegs; do
   lin make "in/$name" "lin-$name.000"; win make "in/$name" "win-$name.000"
   apart=$(pixelsapart "lin-$name.000" "win-$name.000")
