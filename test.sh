@@ -6,7 +6,8 @@
 # program under Wine; a minute of fuzzing the picture decoder; and the tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer.
 #   ./test.sh          all of it
-#   ./test.sh quick    the plain build's tests only, without the package's
+#   ./test.sh quick    the plain build's tests only: no package, page, Windows,
+#                      fuzzing or sanitizer stage, and none of their installs
 #   JOBS=N ./test.sh   N parallel jobs (default: every core)
 # Each stage prints one line; its whole output goes to build/logs/STAGE.log.
 # The last line counts every stage's tests: "N passed, N failed".
@@ -22,15 +23,17 @@ case "${1:-}" in
   *) echo "usage: ./test.sh [quick]" >&2; exit 2 ;;
 esac
 
-ensure_packages "${build_packages[@]}" libx11-dev xvfb xauth xdotool imagemagick netpbm bc procps dpkg-dev file \
-  time valgrind ansilove ffmpeg python3 git || exit 1
+needed=("${build_packages[@]}" libx11-dev xvfb xauth xdotool imagemagick netpbm bc procps dpkg-dev file
+  time valgrind ansilove ffmpeg python3 git)
 if [ -z "$quick" ]; then
   # The package's test (Debian's checks, and the page it carries in Chromium),
   # the page's browsers, the Windows build and Wine, and the fuzzer's clang.
-  ensure_packages lintian chromium firefox-esr nginx-light "${web_packages[@]}" \
-    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip wine wine64 || exit 1
-  ensure_fuzz_packages || exit 1
+  needed+=(lintian chromium firefox-esr nginx-light "${web_packages[@]}" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    zip wine wine64 "${fuzz_packages[@]}")
+  command -v npm >/dev/null || needed+=(npm)
 fi
+# All in one install, so that its one line tells the whole count and size first.
+ensure_packages "${needed[@]}" || exit 1
 
 # build DIR CMAKE-ARGS...: configures and builds one tree.
 build() { cmake -S "$here" -B "$1" "${@:2}" && cmake --build "$1" -j"$jobs"; }

@@ -366,21 +366,35 @@ check "on a terminal the screen is cleared and the credits are bright black" \
   '[[ "$tty" == "^[[0m^[[2J^[[H^[[0;90;40mArtwork: Nova R [eLM]"* ]]'
 check "and the attributes are reset and the cursor shown at the end" '[[ "$tty" == *"^[[0m^[[?25h" ]]'
 
-# --- No display at all.
+# --- No display at all, and a display named where no X server runs (none is
+# numbered that high here); with and without the session's runtime folder,
+# whose absence makes Wayland's library speak up too. Standard error holds
+# the one line that says what to do, and nothing else.
 showerr="$work/show/err"
-(cd "$work/show" && env -u DISPLAY -u WAYLAND_DISPLAY "$show" </dev/null >out 2>err)
-status=$?
-check "without a display the status is 255 (status $status)" '[ "$status" = 255 ]'
-check "and the library's message is on standard output exactly" \
-  'cmp -s "$work/show/out" <(printf "\nBGI Error: Graphics not initialized (use '"'"'initgraph'"'"')\n\n")'
-check "and the reason on standard error, in one line that says what to do" \
-  '[ "$(grep -c "^af-zirud: " "$work/show/err")" = 1 ] &&
-   grep -q "^af-zirud: no graphics display: .*; start af-zirud from a desktop session, or set DISPLAY to the X display to show it on$" "$work/show/err"'
-# A display named where no X server runs (none is numbered that high here).
-(cd "$work/show" && DISPLAY=:65000 "$show" </dev/null >out 2>err)
-status=$?
-check "with DISPLAY naming no server: status 255 (status $status), and the line names it" \
-  '[ "$status" = 255 ] && [ "$(grep -c "^af-zirud: " "$work/show/err")" = 1 ] &&
-   grep -q "^af-zirud: no graphics display: .*; no X server answers at DISPLAY=:65000; start af-zirud from a desktop session" "$work/show/err"'
+mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+while read -r display runtime; do
+  # env's -u before its settings.
+  unsets=(-u WAYLAND_DISPLAY) sets=()
+  if [ "$display" = none ]; then unsets+=(-u DISPLAY); else sets+=("DISPLAY=$display"); fi
+  if [ "$runtime" = none ]; then unsets+=(-u XDG_RUNTIME_DIR); else sets+=("XDG_RUNTIME_DIR=$work/runtime"); fi
+  case=" (DISPLAY $display, XDG_RUNTIME_DIR $runtime)"
+  (cd "$work/show" && env "${unsets[@]}" "${sets[@]}" "$show" </dev/null >out 2>err)
+  status=$?
+  check "without a display the status is 255 (status $status)$case" '[ "$status" = 255 ]'
+  check "and the library's message is on standard output exactly$case" \
+    'cmp -s "$work/show/out" <(printf "\nBGI Error: Graphics not initialized (use '"'"'initgraph'"'"')\n\n")'
+  if [ "$display" = none ]; then
+    says="start af-zirud from a desktop session, or set DISPLAY to the X display to show it on$"
+  else
+    says="no X server answers at DISPLAY=$display; start af-zirud from a desktop session"
+  fi
+  check "and standard error is one line that says what to do$case" \
+    '[ "$(wc -l <"$work/show/err")" = 1 ] && grep -q "^af-zirud: no graphics display: .*; $says" "$work/show/err"'
+done <<'CASES'
+none none
+none set
+:65000 none
+:65000 set
+CASES
 
 summary e2e

@@ -31,10 +31,32 @@ bool isnodisplay(const char* driver) {
   return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
-bool displaynamed() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return true;
-  return false;
+bool isset(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+bool displaynamed() { return isset("DISPLAY") || isset("WAYLAND_DISPLAY"); }
+
+// Wayland's client library finds the compositor's socket in the session's
+// runtime folder (XDG_RUNTIME_DIR), unless WAYLAND_DISPLAY is a whole path or
+// WAYLAND_SOCKET hands over a connection. Without any of them no compositor
+// can be reached, and each try writes "error: XDG_RUNTIME_DIR is invalid or
+// not set in the environment." to standard error, once for every start of
+// SDL's video: that is lines of noise before the show's own one. There SDL
+// is given its other drivers to try, in its own order; a driver the user
+// names in SDL_VIDEODRIVER still wins over this.
+void leaveoutunreachablewayland() {
+  const char* named = std::getenv("WAYLAND_DISPLAY");
+  if (isset("XDG_RUNTIME_DIR") || isset("WAYLAND_SOCKET") || (named != nullptr && named[0] == '/')) return;
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* driver = SDL_GetVideoDriver(i);
+    if (std::strcmp(driver, "wayland") == 0) continue;
+    if (!drivers.empty()) drivers += ',';
+    drivers += driver;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
 // What someone who sees no window can do: the show needs a desktop's display.
@@ -93,6 +115,7 @@ bool SdlHost::openwindow(std::string& why) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+  leaveoutunreachablewayland();
   const char* driver = nullptr;
   for (int attempt = 1;; ++attempt) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError() + std::string("; ") + whattodo());
