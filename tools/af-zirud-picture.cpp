@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <cctype>
-#include <filesystem>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,7 +107,7 @@ int makescreen(const std::string& input, MakeOptions options, std::vector<std::u
                                           tools::ansiart::runinmodule};
     if (!tools::ansiart::render(bytes, request, picture, why)) return fail(input, why);
     for (const auto& note : picture.notes)
-      std::cerr << "af-zirud-picture: " << io::printable(input) << ": " << note << "\n";
+      tools::say(stderr, "af-zirud-picture: " + io::printable(input) + ": " + note + "\n");
     indices = std::move(picture.indices);
     return 0;
   }
@@ -117,16 +115,31 @@ int makescreen(const std::string& input, MakeOptions options, std::vector<std::u
   tools::Image image;
   std::string warning;
   if (!tools::plugin::loadimage(input, image, warning, why)) return fail(input, why);
-  if (!warning.empty()) std::cerr << "af-zirud-picture: " << io::printable(input) << ": warning: " << warning << "\n";
+  if (!warning.empty()) tools::say(stderr, "af-zirud-picture: " + io::printable(input) + ": warning: " + warning + "\n");
   indices = tools::topicture(image, options.dither);
   return 0;
+}
+
+// The last part of a path's last name from its last dot ("" for a name with
+// none, or one that only starts with a dot), as std::filesystem tells it,
+// without bringing the library's locale code into the Windows program.
+std::string extensionof(const std::string& path) {
+#ifdef _WIN32
+  const std::size_t slash = path.find_last_of("/\\");
+#else
+  const std::size_t slash = path.rfind('/');
+#endif
+  const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = leaf.rfind('.');
+  if (dot == std::string::npos || dot == 0 || leaf == "..") return "";
+  return leaf.substr(dot);
 }
 
 // The image format an output's name gives it, as other programs go by the
 // name: a picture file under such a name would open nowhere. Empty for
 // another name.
 std::string imagenamed(const std::string& output) {
-  std::string extension = std::filesystem::path(output).extension().string();
+  std::string extension = extensionof(output);
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const std::pair<const char*, const char*> names[] = {
       {".png", "PNG"},  {".jpg", "JPEG"}, {".jpeg", "JPEG"}, {".gif", "GIF"},
@@ -259,23 +272,23 @@ std::string argumentsof(const std::string& command) {
 int run(std::vector<std::string> args) {
   const std::string usage = usagetext();
   if (args.empty()) {
-    std::cerr << usage;
+    tools::say(stderr, usage);
     return 2;
   }
   if (args[0] == "--help" || args[0] == "-h") {
-    std::cout << usage;
+    tools::say(stdout, usage);
     return 0;
   }
   if (args[0] == "--version") {
-    std::cout << "af-zirud-picture " << AFZ_VERSION << "\n"
-              << "built with libansilove " << tools::ansiart::libraryversion() << "\n";
+    tools::say(stdout, std::string("af-zirud-picture ") + AFZ_VERSION + "\n" + "built with libansilove " +
+                           tools::ansiart::libraryversion() + "\n");
     return 0;
   }
   const std::string command = args[0];
   args.erase(args.begin());
   // `af-zirud-picture make --help` asks for the help, as the tool's own --help does.
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h") && !argumentsof(command).empty()) {
-    std::cout << usage;
+    tools::say(stdout, usage);
     return 0;
   }
   MakeOptions options;
@@ -296,10 +309,8 @@ int run(std::vector<std::string> args) {
 // Whatever a command wrote to standard output must have got there: a full
 // disk or a closed pipe is an error, as with the standard tools.
 bool closeoutput() {
-  std::cout.flush();
-  const bool streamed = static_cast<bool>(std::cout);
   const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
-  return std::fclose(stdout) == 0 && flushed && streamed;
+  return std::fclose(stdout) == 0 && flushed;
 }
 
 }  // namespace

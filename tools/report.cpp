@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <iostream>
+#include <cstdio>
 
 #include "io/failure.h"
 #include "io/printable.h"
@@ -13,7 +13,7 @@ bool told = false;
 }  // namespace
 
 int fail(const std::string& what, const std::string& why) {
-  std::cerr << "af-zirud-picture: " << io::printable(what) << ": " << io::printable(why) << "\n";
+  say(stderr, "af-zirud-picture: " + io::printable(what) + ": " + io::printable(why) + "\n");
   told = true;
   return 2;
 }
@@ -26,10 +26,12 @@ int failusage(const std::string& command, const std::string& wants) {
 }
 
 void note(const std::string& what, const std::string& note) {
-  if (!note.empty()) std::cerr << "af-zirud-picture: " << io::printable(what) << ": note: " << io::printable(note) << "\n";
+  if (!note.empty()) say(stderr, "af-zirud-picture: " + io::printable(what) + ": note: " + io::printable(note) + "\n");
 }
 
 bool failed() { return told; }
+
+void say(std::FILE* stream, const std::string& text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
 bool isinputfile(const std::string& path, std::string& why) {
   if (path == "-") return io::failwith(why, "standard input is not read: name a file (./- for one called -)");

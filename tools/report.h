@@ -2,6 +2,7 @@
 // error, every name in it made safe for a terminal.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace tools {
@@ -18,6 +19,9 @@ void note(const std::string& what, const std::string& note);
 // Whether fail has said anything yet: a command that has told of its own
 // failure, standard output's included, is not told of again at the close.
 bool failed();
+// `text` written to `stream` as it is (the usage, a note); through the C
+// streams, whose errors the tool checks when it closes them.
+void say(std::FILE* stream, const std::string& text);
 
 // Whether `path` names an input the tool reads: false, with the reason, for
 // "-" (standard input, which no command reads: each reads its input as a

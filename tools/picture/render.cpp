@@ -29,7 +29,7 @@ std::optional<std::vector<std::uint8_t>> renderpicture(const std::string& path, 
   std::string format;
   std::FILE* file = platform::hostfiles::openforreading(path.c_str());
   std::FILE* stream = file != nullptr ? countedstream(file, bytes, format) : nullptr;
-  if (stream == nullptr) return failed(why, std::strerror(errno));
+  if (stream == nullptr) return failed(why, format.empty() ? std::strerror(errno) : notapicture(format));
   Painting painting(platform::streamsource(stream));
   // The decoder stops at the end of the file and at a failed read alike (a
   // directory, an I/O error): only the stream tells them apart.

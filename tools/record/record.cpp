@@ -190,7 +190,8 @@ Outcome Recording::run(const std::string& picture, std::string& why) {
   // show when it opens its file.
   std::FILE* stream = openstream(picture.c_str(), [this] { return idle(); });
   if (stream != nullptr) stream = countedstream(stream, pictureread_, format_);
-  if (stream == nullptr) return told(Outcome::badpicture, why, std::strerror(errno));
+  if (stream == nullptr)
+    return told(Outcome::badpicture, why, format_.empty() ? std::strerror(errno) : notapicture(format_));
   pc_.host.onsync([this](nanoseconds now) { synced(now); });
   pc_.host.onframe([this](nanoseconds when, const std::uint8_t* indices) { framed(when, indices); });
   if (options_.key >= 0) pc_.host.press(options_.key, spacebar);

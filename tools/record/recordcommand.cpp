@@ -1,7 +1,6 @@
 #include "tools/record/recordcommand.h"
 
 #include <cctype>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -95,7 +94,7 @@ int recordcommand(std::vector<std::string> args) {
       why, &replaced);
   tools::note(output, replaced);
   if (written) {
-    if (!note.empty()) std::cerr << "af-zirud-picture: " << io::printable(picture) << ": " << note << "\n";
+    if (!note.empty()) say(stderr, "af-zirud-picture: " + io::printable(picture) + ": " + note + "\n");
     return 0;
   }
   return fail(badpicture ? picture : outputname(output), why);

@@ -3,7 +3,9 @@
 // a pipe, fed by a thread of its own, which makes them a stream that cannot
 // seek, as on Linux. The thread counts each byte before the pipe takes it,
 // so the count is in before the show can read that byte, and it stops when
-// the show closes its end.
+// the show closes its end. The first bytes (and a regular file's last) are
+// looked at before the pipe is made: an image or art handed over as a
+// picture gives no stream at all, and no byte reaches the show.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -13,16 +15,48 @@
 #include <memory>
 #include <vector>
 #include <cerrno>
+#include <string>
 #include <thread>
 
 #include "platform/hosts/files/hostfiles.h"
 #include "tools/picture/countedstream.h"
+#include "tools/picture/probe.h"
 #include "tools/windows/win32replace.h"
 
 namespace tools {
 namespace {
 
-void feed(std::FILE* inner, HANDLE pipe, std::uint64_t* bytes) {
+// Writes all of `data` into the pipe; false once the show has closed its end.
+bool put(HANDLE pipe, const std::uint8_t* data, std::size_t size) {
+  DWORD wrote = 0;
+  for (std::size_t at = 0; at < size; at += wrote)
+    if (WriteFile(pipe, data + at, static_cast<DWORD>(size - at), &wrote, nullptr) == 0) return false;
+  return true;
+}
+
+// A regular file's last bytes, read and the stream put back where it was.
+std::string formatatend(std::FILE* file) {
+  struct _stat64 info {};
+  if (_fstat64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFREG) == 0 ||
+      info.st_size < static_cast<__int64>(saucesize))
+    return "";
+  const __int64 at = _ftelli64(file);
+  std::vector<std::uint8_t> tail(saucesize);
+  std::string format;
+  if (at >= 0 && _fseeki64(file, -static_cast<__int64>(saucesize), SEEK_END) == 0 &&
+      std::fread(tail.data(), 1, tail.size(), file) == tail.size())
+    format = otherformatatend(tail.data(), tail.size());
+  if (at >= 0) _fseeki64(file, at, SEEK_SET);
+  return format;
+}
+
+void feed(std::FILE* inner, HANDLE pipe, std::uint64_t* bytes, std::vector<std::uint8_t> head) {
+  std::atomic_ref<std::uint64_t>(*bytes).fetch_add(head.size());
+  if (!put(pipe, head.data(), head.size())) {
+    std::fclose(inner);
+    CloseHandle(pipe);
+    return;
+  }
   char buffer[16384];
   std::size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, inner)) > 0) {
@@ -41,7 +75,16 @@ void feed(std::FILE* inner, HANDLE pipe, std::uint64_t* bytes) {
 
 }  // namespace
 
-std::FILE* countedstream(std::FILE* inner, std::uint64_t& bytes) {
+std::FILE* countedstream(std::FILE* inner, std::uint64_t& bytes, std::string& format) {
+  std::vector<std::uint8_t> head(probebytes);
+  head.resize(std::fread(head.data(), 1, head.size(), inner));
+  format = otherformat(head.data(), head.size());
+  if (format.empty()) format = formatatend(inner);
+  if (!format.empty()) {
+    std::fclose(inner);
+    errno = EINVAL;
+    return nullptr;
+  }
   HANDLE reader = INVALID_HANDLE_VALUE, writer = INVALID_HANDLE_VALUE;
   if (CreatePipe(&reader, &writer, nullptr, 1 << 16) == 0) {
     std::fclose(inner);
@@ -54,7 +97,7 @@ std::FILE* countedstream(std::FILE* inner, std::uint64_t& bytes) {
     std::fclose(inner);
     return nullptr;
   }
-  std::thread(feed, inner, writer, &bytes).detach();
+  std::thread(feed, inner, writer, &bytes, std::move(head)).detach();
   return stream;
 }
 
