@@ -8,8 +8,9 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/scripts/jobs.sh"
 . "$here/scripts/packages.sh"
 . "$here/scripts/sourcedate.sh"
-ensure_packages "${web_packages[@]}"
-command -v npm >/dev/null || ensure_packages npm
+npm=()
+command -v npm >/dev/null || npm=(npm)
+ensure_packages "${web_packages[@]}" "${npm[@]}"
 out="$(mkdir -p "${1:-$here/build-web/page}" && cd "${1:-$here/build-web/page}" && pwd)"
 
 # The Closure compiler (and the browser test's driver) at the versions the
