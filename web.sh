@@ -8,9 +8,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/scripts/jobs.sh"
 . "$here/scripts/packages.sh"
 . "$here/scripts/sourcedate.sh"
-npm=()
-command -v npm >/dev/null || npm=(npm)
-ensure_packages "${web_packages[@]}" "${npm[@]}"
+ensure_packages "${web_packages[@]}"
 out="$(mkdir -p "${1:-$here/build-web/page}" && cd "${1:-$here/build-web/page}" && pwd)"
 
 # The Closure compiler (and the browser test's driver) at the versions the

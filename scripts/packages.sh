@@ -80,6 +80,7 @@ build_packages+=(libgif-dev)
 # CMake files are made for; npm (with the certificates to reach its registry)
 # for the Closure compiler, where Node.js does not bring its own npm.
 web_packages=(emscripten node-acorn cmake make ca-certificates)
+command -v npm >/dev/null || web_packages+=(npm)
 
 # The fuzzer's compiler and its runtime (libFuzzer and the sanitizers):
 # libclang-rt-dev is the runtime of Debian's default clang (14 on Debian 12,
