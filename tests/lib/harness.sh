@@ -102,6 +102,21 @@ windowof() {
   echo "$w"
 }
 
+# The first visible window titled to match $1 (xdotool's --name pattern)
+# while process $2 runs, waiting up to ten seconds; empty when none showed or
+# the process ended first. For a program started through another (a
+# terminal, Wine), whose own pid the window does not carry.
+windowtitled() {
+  local w="" _
+  for _ in $(seq 500); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+    [ -n "$w" ] && break
+    kill -0 "$2" 2>/dev/null || break
+    sleep 0.02
+  done
+  echo "$w"
+}
+
 # The X window $1 as an image in file $2. import waits for a window that is
 # gone: bounded, so that a failed case fails instead of hanging.
 screenshot() { timeout 10 import -window "$1" "$2" 2>/dev/null; }

@@ -37,13 +37,7 @@ while read -r key expected credits; do
   (cd "$clone" && exec script -qefc ./run.sh "$work/typescript" </dev/null >"$work/tty.out" 2>&1) &
   runner=$!
   track "$runner"
-  window=""
-  for _ in $(seq 500); do
-    window=$(xdotool search --onlyvisible --name '^af-zirud$' 2>/dev/null | head -n1)
-    [ -n "$window" ] && break
-    kill -0 "$runner" 2>/dev/null || break
-    sleep 0.02
-  done
+  window=$(windowtitled '^af-zirud$' "$runner")
   check "$key: the show's window opens" '[ -n "$window" ]'
   check "$key: while it runs the hint is not yet given" '! grep -q "$hint" "$work/tty.out"'
   [ -n "$window" ] && xdotool key --window "$window" "$key"
