@@ -30,7 +30,6 @@ if [ -z "$quick" ]; then
   # the page's browsers, the Windows build and Wine, and the fuzzer's clang.
   needed+=(lintian chromium firefox-esr nginx-light "${web_packages[@]}" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     zip wine wine64 "${fuzz_packages[@]}")
-  command -v npm >/dev/null || needed+=(npm)
 fi
 # All in one install, so that its one line tells the whole count and size first.
 ensure_packages "${needed[@]}" || exit 1

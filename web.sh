@@ -12,7 +12,6 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/scripts/packages.sh"
 . "$here/scripts/sourcedate.sh"
 ensure_packages "${web_packages[@]}"
-command -v npm >/dev/null || ensure_packages npm
 out="$(mkdir -p "${1:-$here/build-web/page}" && cd "${1:-$here/build-web/page}" && pwd)"
 makerout="$(mkdir -p "${2:-$here/build-web/maker}" && cd "${2:-$here/build-web/maker}" && pwd)"
 

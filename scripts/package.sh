@@ -8,8 +8,10 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/jobs.sh"
 . "$here/scripts/packages.sh"
 . "$here/scripts/sourcedate.sh"
-# CPack finds the libraries the programs need (for Depends) with `file`.
-ensure_packages "${build_packages[@]}" dpkg-dev file
+# CPack finds the libraries the programs need (for Depends) with `file`; the
+# page's build needs its own, installed in the same go, so that one line
+# tells the whole.
+ensure_packages "${build_packages[@]}" dpkg-dev file "${web_packages[@]}"
 build="${AFZ_PACKAGE_BUILD:-$here/build-package}"
 out="$(realpath -m "${1:-$build}")"
 # The page's files, which the package installs for af-zirud-picture page.

@@ -14,13 +14,15 @@ ensure_packages() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  # apt in English (its lock messages are read below) and asking nothing,
+  # also through sudo, which starts it with an environment of its own.
+  local as=(env LC_ALL=C DEBIAN_FRONTEND=noninteractive)
+  [ "$(id -u)" -eq 0 ] || as=(sudo "${as[@]}")
   mkdir -p "$(dirname "$packages_log")"
-  apt_run "${sudo[@]}" apt-get update -qq || { apt_failed "the package lists' update"; return 1; }
+  apt_run "${as[@]}" apt-get update -qq || { apt_failed "the package lists' update"; return 1; }
   echo "Installing $(apt_plan "${missing[@]}") for: ${missing[*]} (apt's output in $packages_log)" >&2
-  apt_run "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" || { apt_failed "Installing ${missing[*]}"; return 1; }
+  apt_run "${as[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
+    { apt_failed "Installing ${missing[*]}"; return 1; }
 }
 
 apt_failed() {
@@ -45,7 +47,7 @@ apt_plan() {
     }'
 }
 
-# apt_run [sudo] COMMAND...: runs an apt command, its output to the log.
+# apt_run COMMAND...: runs an apt command, its output to the log.
 # apt gives up at once when a lock it needs is held (its own lock timeout
 # covers dpkg's locks only, and says so only in the log), so the command is
 # tried again while a held lock is what stopped it, the wait said once on
@@ -78,6 +80,7 @@ build_packages+=(libgif-dev)
 # CMake files are made for; npm (with the certificates to reach its registry)
 # for the Closure compiler, where Node.js does not bring its own npm.
 web_packages=(emscripten node-acorn cmake make ca-certificates)
+command -v npm >/dev/null || web_packages+=(npm)
 
 # The fuzzer's compiler and its runtime (libFuzzer and the sanitizers):
 # libclang-rt-dev is the runtime of Debian's default clang (14 on Debian 12,

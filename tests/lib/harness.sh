@@ -89,18 +89,27 @@ check() { if eval "$2"; then ok "$1"; else bad "$1"; fi; }
 now() { date +%s.%N; }
 since() { echo "$(now) - $1" | bc; }
 
-# The first window that process $1 shows, waiting up to $2 seconds (default
-# 4); empty when none appeared.
-windowof() {
-  local pid="$1" tries=$(( ${2:-4} * 50 )) w="" _
+# visiblewindow PID SECONDS SEARCH...: the first visible window that
+# `xdotool search SEARCH...` finds while process PID runs, waiting up to
+# SECONDS; empty when none appeared or the process ended first.
+visiblewindow() {
+  local pid="$1" tries=$(( $2 * 50 )) w="" _
   for _ in $(seq "$tries"); do
-    w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1)
+    w=$(xdotool search --onlyvisible "${@:3}" 2>/dev/null | head -n1)
     [ -n "$w" ] && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.02
   done
   echo "$w"
 }
+
+# The first window that process $1 shows, waiting up to $2 seconds (default 4).
+windowof() { visiblewindow "$1" "${2:-4}" --pid "$1"; }
+
+# The first window titled to match $1 (xdotool's --name pattern) while
+# process $2 runs, within ten seconds: for a program started through another
+# (a terminal, Wine), whose own pid the window does not carry.
+windowtitled() { visiblewindow "$2" 10 --name "$1"; }
 
 # The X window $1 as an image in file $2. import waits for a window that is
 # gone: bounded, so that a failed case fails instead of hanging.

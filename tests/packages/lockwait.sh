@@ -70,6 +70,17 @@ check "the scratch source serves the package" 'apt_command update 0 && apt_comma
 check "the install is told as its count and size" \
   '[ "$(. "$packages"; apt_plan afz-lockwait-probe)" = "1 package (3 MB)" ]'
 
+# The whole of ensure_packages: the lists updated, the one line, the install.
+# It asks sudo of a user other than root, and sudo would start apt in an
+# environment of its own, away from this scratch apt: here it is told it is
+# root whoever runs the test.
+rm -f "$work/cache/archives"/afz-lockwait-probe*.deb
+(. "$packages"; packages_log="$work/packages.log"; id() { echo 0; }; ensure_packages afz-lockwait-probe) 2>"$work/stderr"
+status=$?
+check "ensure_packages says in one line what it adds, then installs it" \
+  '[ $status -eq 0 ] && [ "$(cat "$work/stderr")" = "Installing 1 package (3 MB) for: afz-lockwait-probe (apt'"'"'s output in $work/packages.log)" ] &&
+   [ -s "$work/cache/archives/afz-lockwait-probe_1.0_all.deb" ]'
+
 # Each lock, and the command that needs it.
 while read -r lock command; do
   holdlock "$work/$lock" 3

@@ -50,15 +50,7 @@ credits="$work/credits.txt"
 
 # The window of the program started as $pid, in $window (empty when none
 # showed within ten seconds or the program ended first).
-findwindow() {
-  window=""
-  for _ in $(seq 500); do
-    window=$(xdotool search --onlyvisible --name '^af-zirud$' 2>/dev/null | head -n1)
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.02
-  done
-}
+findwindow() { window=$(windowtitled '^af-zirud$' "$pid"); }
 
 # Starts program $2 in directory $1 with output in $1/out and $1/err; sets
 # pid, window and the seconds the window took to appear. Wine's windows carry
