@@ -3,6 +3,7 @@
 // libansilove is given any. Each cut must stay within the file and the
 // screen: a window no larger than the file and the screen's cells, rows and
 // columns as the art has them.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <span>

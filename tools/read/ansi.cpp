@@ -1,5 +1,6 @@
 // ANSI art as libansilove's ansi.c reads it: text, and escape sequences that
 // move the cursor or set the colour.
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 

@@ -1,5 +1,7 @@
 // Artworx art as libansilove's artworx.c reads it: a palette and a font of
 // its own, then character and attribute pairs, 80 to a row.
+#include <algorithm>
+
 #include "io/failure.h"
 #include "tools/read/artformats.h"
 

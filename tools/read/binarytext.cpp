@@ -1,5 +1,7 @@
 // Binary text as libansilove's binary.c reads it: character and attribute
 // pairs, `columns` to a row, with no header.
+#include <algorithm>
+
 #include "io/failure.h"
 #include "tools/read/artformats.h"
 #include "tools/read/wording.h"

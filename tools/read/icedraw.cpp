@@ -1,5 +1,6 @@
 // iCE Draw art as libansilove's icedraw.c reads it: a header giving the
 // width, pairs and runs of pairs, then a font and a palette of its own.
+#include <algorithm>
 #include <array>
 
 #include "io/failure.h"

@@ -1,5 +1,6 @@
 // PCBoard art as libansilove's pcboard.c reads it: text with @X colour codes
 // and @CLS@.
+#include <algorithm>
 #include <array>
 #include <cstring>
 

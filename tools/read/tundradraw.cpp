@@ -1,5 +1,6 @@
 // TundraDraw art as libansilove's tundra.c reads it: characters, and codes
 // that move the cursor or set a 24-bit foreground, background or both.
+#include <algorithm>
 #include <array>
 #include <cstring>
 

@@ -1,6 +1,7 @@
 // XBin as libansilove's xbin.c reads it: a header giving the size and the
 // font's height, perhaps a palette and a font of their own, then pairs,
 // perhaps compressed in runs.
+#include <algorithm>
 #include <cstring>
 
 #include "io/failure.h"
