@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "io/failure.h"
 #include "platform/bgi.h"
 #include "platform/hosts/headless/headlessmachine.h"
 #include "platform/machine.h"
@@ -34,10 +35,7 @@ void HeadlessHost::press(nanoseconds when, Keystroke k) { schedule({when, k, fal
 void HeadlessHost::pressbreak(nanoseconds when) { schedule({when, {}, true}); }
 
 bool HeadlessHost::opendisplay(std::string& why) {
-  if (!options_.displayworks) {
-    why = options_.displayfailure;
-    return false;
-  }
+  if (!options_.displayworks) return io::failwith(why, options_.displayfailure);
   displayopen_ = true;
   ++opens_;
   return true;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "io/failure.h"
 #include "io/printable.h"
 #include "platform/hosts/stage/palette.h"
 #include "platform/hosts/sdl/sdlsignals.h"
@@ -108,9 +109,8 @@ SdlHost::~SdlHost() { closewindow(); }
 
 bool SdlHost::openwindow(std::string& why) {
   auto fail = [&](std::string reason) {
-    why = std::move(reason);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return false;
+    return io::failwith(why, std::move(reason));
   };
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

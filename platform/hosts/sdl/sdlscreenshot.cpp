@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "io/failure.h"
 #include "io/png.h"
 #include "io/printable.h"
 #include "platform/hosts/stage/palette.h"
@@ -68,20 +69,14 @@ std::string configuredfolder(const std::string& home) {
 bool writenew(int fd, const std::string& path, const std::uint8_t* indices, int width, int height, std::string& why) {
   std::FILE* out = ::fdopen(fd, "wb");
   if (out == nullptr) {
-    why = std::strerror(errno);
+    const int error = errno;
     ::close(fd);
     ::unlink(path.c_str());
-    return false;
+    return io::failwith(why, std::strerror(error));
   }
   bool ok = io::writepalettepng(out, indices, width, height, palette::rgb(), why);
-  if (ok && (std::fflush(out) != 0 || std::ferror(out))) {
-    why = std::strerror(errno);
-    ok = false;
-  }
-  if (std::fclose(out) != 0 && ok) {
-    why = std::strerror(errno);
-    ok = false;
-  }
+  if (ok && (std::fflush(out) != 0 || std::ferror(out))) ok = io::failwith(why, std::strerror(errno));
+  if (std::fclose(out) != 0 && ok) ok = io::failwith(why, std::strerror(errno));
   if (!ok) ::unlink(path.c_str());
   return ok;
 }
@@ -111,7 +106,7 @@ std::string save(const std::uint8_t* indices, int width, int height, std::time_t
   }
   // The folder comes from the environment and the user-dirs file: shown
   // escaped, so that the message is one line whatever it holds.
-  if (fd < 0) why = std::strerror(errno);
+  if (fd < 0) io::failwith(why, std::strerror(errno));
   else if (writenew(fd, path, indices, width, height, why)) return "af-zirud: screen saved to " + io::printable(path);
   return "af-zirud: cannot save the screen to " + io::printable(path) + ": " + why;
 }

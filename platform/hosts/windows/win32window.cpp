@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "io/failure.h"
 #include "platform/hosts/windows/win32keymap.h"
 #include "platform/hosts/windows/win32text.h"
 #include "platform/hosts/windows/win32windowsize.h"
@@ -75,10 +76,7 @@ bool GdiWindow::open(Redraw redraw, std::string& why) {
     converted_ = converted_ || !IsThreadAFiber();
     showfiber_ = IsThreadAFiber() ? currentfiber() : ConvertThreadToFiber(nullptr);
     if (showfiber_ != nullptr) messagefiber_ = CreateFiber(0, messageloop, this);
-    if (messagefiber_ == nullptr) {
-      why = "cannot make the window's fiber: " + systemmessage(GetLastError());
-      return false;
-    }
+    if (messagefiber_ == nullptr) return io::failwith(why, "cannot make the window's fiber: " + systemmessage(GetLastError()));
   }
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW wc = {};
@@ -87,10 +85,8 @@ bool GdiWindow::open(Redraw redraw, std::string& why) {
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   wc.lpszClassName = classname;
-  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-    why = "cannot register the window class: " + systemmessage(GetLastError());
-    return false;
-  }
+  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    return io::failwith(why, "cannot register the window class: " + systemmessage(GetLastError()));
   redraw_ = std::move(redraw);
   input_ = {};
 
@@ -99,10 +95,7 @@ bool GdiWindow::open(Redraw redraw, std::string& why) {
   const Rect work = workarea(startmonitor());
   hwnd_ = CreateWindowExW(0, classname, title, windowedstyle, work.x, work.y, vga::width, vga::height, nullptr,
                           nullptr, instance, this);
-  if (hwnd_ == nullptr) {
-    why = "cannot open a window: " + systemmessage(GetLastError());
-    return false;
-  }
+  if (hwnd_ == nullptr) return io::failwith(why, "cannot open a window: " + systemmessage(GetLastError()));
   const Rect place = win32size::firstwindow(work, framefor(GetDpiForWindow(hwnd_)));
   SetWindowPos(hwnd_, nullptr, place.x, place.y, place.w, place.h, SWP_NOZORDER | SWP_NOACTIVATE);
   resized();
