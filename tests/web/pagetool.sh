@@ -225,6 +225,15 @@ status=$?
 check "an OUTDIR link another user planted in a sticky folder is not followed, in one line (status $status)" \
   '[ $status = 2 ] && [ "$(cat "$work/err")" = "af-zirud-picture: page: $work/stickyroot/site: a link in a shared folder that neither you nor the folder'"'"'s owner made: not followed" ] &&
    [ -z "$(ls -A "$work/decoysite")" ]'
+# OUTDIR new, below such a link part-way along it: nothing is made through
+# the link, not even the empty folder, and nothing is followed further.
+mkdir "$work/stickymid" "$work/decoymid" && chmod 1777 "$work/stickymid"
+ln -s "$work/decoymid" "$work/stickymid/site" && chown -h 60001:60001 "$work/stickymid/site"
+"$tool" page "$sample" "$work/stickymid/site/memorial" 2>"$work/err"
+status=$?
+check "a link another user planted part-way along a new OUTDIR in a sticky folder gets no folder made through it (status $status)" \
+  '[ $status = 2 ] && grep -q "stickymid/site/memorial: a link in a shared folder that neither you nor the folder.s owner made: not followed" "$work/err" &&
+   [ -z "$(ls -A "$work/decoymid")" ]'
 # Run as nobody: a sticky folder lets nobody replace root's file, so one of
 # the page's names held by root stops the page before anything is placed.
 chmod 755 "$work" && chmod -R a+rX "$install" && cp "$work/other.000" "$work/theirs-earlier.000" && cp "$sample" "$work/theirs-new.000" &&
