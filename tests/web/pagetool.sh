@@ -58,9 +58,10 @@ check "page writes the folder: the page's files and the picture file as it is" \
 # A PNG's width and height, from its header.
 pngsize() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 "x" $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'; }
 preview="$(named "$work/folder" preview.png)"
-check "and the preview, 1200x630, named by its hash, and the 180x180 home-screen icon" \
+check "and the preview, 1200x630, named by its hash, the 180x180 home-screen icon and the app's 192x192 and 512x512" \
   '[ -n "$preview" ] && [ "$(pngsize "$work/folder/$preview")" = 1200x630 ] &&
-   [ "$(pngsize "$work/folder/apple-touch-icon.png")" = 180x180 ] && [ ! -e "$work/folder/preview.png" ]'
+   [ "$(pngsize "$work/folder/apple-touch-icon.png")" = 180x180 ] && [ "$(pngsize "$work/folder/icon-192.png")" = 192x192 ] &&
+   [ "$(pngsize "$work/folder/icon-512.png")" = 512x512 ] && [ ! -e "$work/folder/preview.png" ]'
 check "index.html links the preview beside it" 'grep -q "<meta property=\"og:image\" content=\"$preview\">" "$work/folder/index.html"'
 check "and the service worker and the manifest are beside it" \
   'grep -q "\"$(named "$work/folder" af-zirud.wasm)\"" "$work/folder/offline.js" &&
