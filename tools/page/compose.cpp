@@ -180,13 +180,14 @@ bool composefolder(const std::vector<std::string>& pagefiles, const std::vector<
             {touchiconname, icon},
             {appiconname, appicon},
             {splashiconname, splashicon},
-            {manifestname, look},
-            {picturename, bytes}};
+            {manifestname, look}};
   // The worker keeps every file but the preview, which only a shared link
   // and a browser without the script show.
   std::vector<Kept> kept;
   for (const File& file : made) kept.push_back({file.name, shortdigest(file.bytes)});
+  kept.push_back({picturename, shortdigest(bytes)});
   made.push_back({workername, serviceworker(kept, version)});
+  made.push_back({picturename, bytes});
   made.push_back({image, preview});
   folder = std::move(made);
   return true;
