@@ -19,8 +19,9 @@ trap 'rm -rf "$work"' EXIT
 "$tool" page "$here/build-web/page/af-zirud.000" "$work/page"
 out="$(cd "$here" && node bench/lighthouse/lighthouse.mjs "$work/page")"
 value() { awk -v k="$1" '$1 == k { $1 = ""; sub(/^ /, ""); print }' <<<"$out"; }
-for preset in mobile desktop; do
-  echo "| Lighthouse 12.2.3, $preset | $(value ${preset}_scores) |"
+for preset in mobile desktop mobile_gzip desktop_gzip; do
+  case "$preset" in *_gzip) served="${preset%_gzip}, gzipped at level 1 as docs/page.md's nginx sends it" ;; *) served="$preset, sent plain" ;; esac
+  echo "| Lighthouse 12.2.3, $served | $(value ${preset}_scores) |"
   echo "| ... metrics | $(value ${preset}_metrics) |"
   echo "| ... below 100 | $(value ${preset}_shortfalls) |"
   echo "| ... largest paint; long tasks | $(value ${preset}_lcp_element); $(value ${preset}_long_tasks) |"

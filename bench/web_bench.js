@@ -72,13 +72,29 @@ function threadticks(root) {
   return used;
 }
 
-// Records the page time of the first row put on the canvas.
+// Says the page time of the first row put on the canvas, as a console
+// message: waiting for it runs nothing in the page (a waitForFunction would
+// first evaluate the driver's own script there, which on the emulated phone
+// takes the page's main thread for some 50 ms just while the page starts).
 function watchfirstpaint() {
   const put = CanvasRenderingContext2D.prototype.putImageData;
+  let told = false;
   CanvasRenderingContext2D.prototype.putImageData = function(...args) {
-    if (window.afzfirstpaint === undefined) window.afzfirstpaint = performance.now();
+    if (!told) console.debug(`afz-firstpaint ${performance.now()}`);
+    told = true;
     return put.apply(this, args);
   };
+}
+function firstpaint(page) {
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('no row painted in 20 s')), 20000);
+    page.on('console', (message) => {
+      const said = /^afz-firstpaint (\S+)$/.exec(message.text());
+      if (!said) return;
+      clearTimeout(timer);
+      resolve(Number(said[1]));
+    });
+  });
 }
 
 function median(values) {
@@ -104,9 +120,9 @@ function median(values) {
           const cdp = await page.context().newCDPSession(page);
           await cdp.send('Emulation.setCPUThrottlingRate', {rate: slowdown});
           await page.addInitScript(watchfirstpaint);
-          await page.goto(url);
-          await page.waitForFunction(() => window.afzfirstpaint !== undefined, null, {timeout: 20000});
-          firstpaints[which].push(await page.evaluate(() => window.afzfirstpaint));
+          const painted = firstpaint(page);
+          await page.goto(url, {waitUntil: 'commit'});
+          firstpaints[which].push(await painted);
           await page.close();
         }
       }

@@ -1,7 +1,9 @@
 // Lighthouse 12.2.3 (pinned in this folder's package-lock.json) on the page the picture
 // tool writes, served on 127.0.0.1 by the tests' server, in Debian's
 // chromium: the four categories' scores on the mobile and desktop presets,
-// and the audits that kept any below 100.
+// and the audits that kept any below 100; each as the tests' server sends
+// the files (plain) and gzipped at level 1, as docs/page.md's nginx block
+// with Debian's default level sends them (keys with "_gzip").
 //   node bench/lighthouse/lighthouse.mjs PAGEDIR
 // Prints "key value" lines. chrome-launcher starts its own browser and ends
 // it by its pid.
@@ -33,9 +35,11 @@ try {
   // Chromium's sandbox refuses to run as root; as anyone else it stays on.
   if (process.getuid() === 0) flags.push('--no-sandbox');
   chrome = await chromelauncher.launch({chromePath: '/usr/lib/chromium/chromium', chromeFlags: flags});
-  for (const [preset, config] of [['mobile', undefined], ['desktop', desktop]]) {
-    const run = await lighthouse(`${server.url}/`, {port: chrome.port, output: 'json', logLevel: 'error',
-                                                    onlyCategories: categories}, config);
+  const runs = [['mobile', undefined, '/'], ['desktop', desktop, '/'], ['mobile_gzip', undefined, '/gzip/'],
+                ['desktop_gzip', desktop, '/gzip/']];
+  for (const [preset, config, served] of runs) {
+    const run = await lighthouse(`${server.url}${served}`, {port: chrome.port, output: 'json', logLevel: 'error',
+                                                           onlyCategories: categories}, config);
     const result = run.lhr;
     console.log(`${preset}_scores ${categories.map((c) => `${c} ${Math.round(result.categories[c].score * 100)}`).join(', ')}`);
     const metrics = ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time', 'cumulative-layout-shift',

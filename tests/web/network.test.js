@@ -182,7 +182,29 @@ async function offline(browser, site, server) {
   await run.page.close();
 
   // A new build: another picture, so another preview, index.html and worker.
+  const worker = path.join(site, 'show', 'offline.js'), firstworker = fs.readFileSync(worker);
   execFileSync(tool, ['page', path.join(site, 'other.000'), path.join(site, 'show')]);
+  // A visitor whose browser keeps the earlier worker (the site still sends
+  // it, as the browser found its worker unchanged): the new build's page,
+  // and nothing of it in the earlier build's cache, so that with the server
+  // gone the earlier build opens whole, its own picture in its own page.
+  const secondworker = fs.readFileSync(worker);
+  fs.writeFileSync(worker, firstworker);
+  server = await startserver(site, '', server.port);
+  run = await visit('other.png', 'a visit under the earlier worker, after a new build');
+  const cached = await run.page.evaluate(async () => {
+    const names = await caches.keys();
+    const picture = await (await caches.open(names[0])).match('af-zirud.000');
+    return {names: names.join(' '), bytes: picture ? (await picture.arrayBuffer()).byteLength : -1};
+  });
+  check('and the earlier build\'s cache keeps its own picture', cached.names === first &&
+        cached.bytes === fs.statSync(path.join(pagedir, 'af-zirud.000')).size, JSON.stringify(cached), run);
+  await run.page.close();
+  stopped = server.stop();
+  await stopped;
+  run = await visit('sample.png', 'then a visit with the server gone');
+  await run.page.close();
+  fs.writeFileSync(worker, secondworker);
   server = await startserver(site, '', server.port);
   run = await visit('other.png', 'the next visit with the server back, after a new build');
   const html = fs.readFileSync(path.join(site, 'show', 'index.html'), 'utf8');

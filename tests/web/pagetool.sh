@@ -58,9 +58,10 @@ check "page writes the folder: the page's files and the picture file as it is" \
 # A PNG's width and height, from its header.
 pngsize() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 "x" $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'; }
 preview="$(named "$work/folder" preview.png)"
-check "and the preview, 1200x630, named by its hash, and the 180x180 home-screen icon" \
+check "and the preview, 1200x630, named by its hash, the 180x180 home-screen icon and the app's 192x192 and 512x512" \
   '[ -n "$preview" ] && [ "$(pngsize "$work/folder/$preview")" = 1200x630 ] &&
-   [ "$(pngsize "$work/folder/apple-touch-icon.png")" = 180x180 ] && [ ! -e "$work/folder/preview.png" ]'
+   [ "$(pngsize "$work/folder/apple-touch-icon.png")" = 180x180 ] && [ "$(pngsize "$work/folder/icon-192.png")" = 192x192 ] &&
+   [ "$(pngsize "$work/folder/icon-512.png")" = 512x512 ] && [ ! -e "$work/folder/preview.png" ]'
 check "index.html links the preview beside it" 'grep -q "<meta property=\"og:image\" content=\"$preview\">" "$work/folder/index.html"'
 check "and the service worker and the manifest are beside it" \
   'grep -q "\"$(named "$work/folder" af-zirud.wasm)\"" "$work/folder/offline.js" &&
@@ -225,6 +226,15 @@ status=$?
 check "an OUTDIR link another user planted in a sticky folder is not followed, in one line (status $status)" \
   '[ $status = 2 ] && [ "$(cat "$work/err")" = "af-zirud-picture: page: $work/stickyroot/site: a link in a shared folder that neither you nor the folder'"'"'s owner made: not followed" ] &&
    [ -z "$(ls -A "$work/decoysite")" ]'
+# OUTDIR new, below such a link part-way along it: nothing is made through
+# the link, not even the empty folder, and nothing is followed further.
+mkdir "$work/stickymid" "$work/decoymid" && chmod 1777 "$work/stickymid"
+ln -s "$work/decoymid" "$work/stickymid/site" && chown -h 60001:60001 "$work/stickymid/site"
+"$tool" page "$sample" "$work/stickymid/site/memorial" 2>"$work/err"
+status=$?
+check "a link another user planted part-way along a new OUTDIR in a sticky folder gets no folder made through it (status $status)" \
+  '[ $status = 2 ] && grep -q "stickymid/site/memorial: a link in a shared folder that neither you nor the folder.s owner made: not followed" "$work/err" &&
+   [ -z "$(ls -A "$work/decoymid")" ]'
 # Run as nobody: a sticky folder lets nobody replace root's file, so one of
 # the page's names held by root stops the page before anything is placed.
 chmod 755 "$work" && chmod -R a+rX "$install" && cp "$work/other.000" "$work/theirs-earlier.000" && cp "$sample" "$work/theirs-new.000" &&

@@ -10,8 +10,12 @@
 //   /drip/PATH      the first half of PATH, then a byte a second
 //   /nowasm/PATH    PATH under a policy that does not allow WebAssembly
 //   /nopolicy/PATH  PATH under no policy (bench/floor.html's inline script)
+// and one as a site serves it: /gzip/PATH, PATH gzipped at level 1 (Debian
+// nginx's default gzip_comp_level) to a browser that accepts it, as
+// docs/page.md's server block has it.
 'use strict';
 const fs = require('fs');
+const zlib = require('zlib');
 const http = require('http');
 const path = require('path');
 
@@ -32,7 +36,7 @@ const server = http.createServer((request, response) => {
   const headers = {'Content-Security-Policy': policy, 'Cache-Control': 'no-store', 'Access-Control-Allow-Origin': '*'};
   const url = new URL(request.url, 'http://127.0.0.1');
   let pathname = decodeURIComponent(url.pathname);
-  const hostile = /^\/(redirect|stall|silent|slow|drip|nowasm|nopolicy)(\/.*)$/.exec(pathname);
+  const hostile = /^\/(redirect|stall|silent|slow|drip|nowasm|nopolicy|gzip)(\/.*)$/.exec(pathname);
   if (hostile && hostile[1] === 'redirect') {
     response.writeHead(302, {...headers, Location: `${elsewhere}${hostile[2]}`});
     response.end();
@@ -55,6 +59,14 @@ const server = http.createServer((request, response) => {
       return;
     }
     const type = types[path.extname(file)] || 'application/octet-stream';
+    if (hostile && hostile[1] === 'gzip') {
+      const accepts = /\bgzip\b/.test(request.headers['accept-encoding'] || '');
+      const bytes = fs.readFileSync(file), sent = accepts ? zlib.gzipSync(bytes, {level: 1}) : bytes;
+      response.writeHead(200, {...headers, 'Content-Type': type, 'Content-Length': sent.length, 'Vary': 'Accept-Encoding',
+                               ...(accepts ? {'Content-Encoding': 'gzip'} : {})});
+      response.end(sent);
+      return;
+    }
     response.writeHead(200, {...headers, 'Content-Type': type, 'Content-Length': stat.size});
     if (hostile && hostile[1] === 'slow') {
       const bytes = fs.readFileSync(file), part = Math.ceil(bytes.length / 16);

@@ -215,8 +215,13 @@ async function preview(browser, base, site) {
     }
     const touch = await pixels(touchicon);
     const app = await (await fetch(manifest)).json();
+    // Each PNG icon the manifest names, at the size it says.
+    const appicons = await Promise.all(app.icons.filter((i) => i.type === 'image/png').map(async (i) => {
+      const drawn = await pixels(new URL(i.src, new URL(manifest, document.baseURI)));
+      return {sizes: i.sizes, drawn: `${drawn.width}x${drawn.height}`};
+    }));
     return {image: {...(await load(new URL(image, document.baseURI))), width: preview.width, height: preview.height, differing},
-            icon: await load(icon), touch: {width: touch.width, height: touch.height}, app};
+            icon: await load(icon), touch: {width: touch.width, height: touch.height}, app, appicons};
   }, {image: tags['og:image'], icon: tags.icon, touchicon: tags.touchicon, manifest: tags.manifest,
       sample: `${base}/sample.png`});
   check('og:image loads: 1200x630, the picture as render draws it in the middle, on black',
@@ -228,6 +233,10 @@ async function preview(browser, base, site) {
         loads.app.name === 'af-zirud' && loads.app.theme_color === '#000000' && loads.app.background_color === '#000000' &&
         loads.app.icons.some((i) => i.type === 'image/png' && i.sizes === '180x180') &&
         loads.app.icons.some((i) => i.type === 'image/svg+xml'), JSON.stringify(loads.app), run);
+  // What Chrome asks of an app before it offers to install it.
+  check('the manifest\'s PNG icons load at the sizes it names, 192x192 and 512x512 among them',
+        ['192x192', '512x512'].every((s) => loads.appicons.some((i) => i.sizes === s)) &&
+        loads.appicons.every((i) => i.sizes === i.drawn), JSON.stringify(loads.appicons), run);
   check('the favicon loads', loads.icon.status === 200 && loads.icon.type === 'image/svg+xml' && loads.icon.bytes > 0,
         `${loads.icon.status} ${loads.icon.type}`, run);
   const names = run.requests.map((u) => u.slice(`${base}/show/`.length));

@@ -1,6 +1,7 @@
 #include "tools/page/compose.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "io/failure.h"
 #include "tools/page/offline.h"
@@ -150,8 +151,10 @@ bool composefolder(const std::vector<std::string>& pagefiles, const std::vector<
   const std::string js = hashedname(files[2], pagefiles[2]);
   const std::string wasm = hashedname(files[3], pagefiles[3]);
   const std::string image = hashedname(previewname, preview);
-  std::string icon;
-  if (!touchicon(icon, why)) return false;
+  std::string icon, appicon, splashicon;
+  if (!touchicon(iconsize, icon, why) || !touchicon(appiconsize, appicon, why) ||
+      !touchicon(splashiconsize, splashicon, why))
+    return false;
   std::string html = pagefiles[0];
   if (!replaceonce(html, stylelink, "<link rel=\"stylesheet\" href=\"" + css + "\">") ||
       !replaceonce(html, scriptelement,
@@ -167,19 +170,26 @@ bool composefolder(const std::vector<std::string>& pagefiles, const std::vector<
     return io::failwith(why, shapewrong);
   const std::string bytes(picture.begin(), picture.end());
   const std::string look = manifest(options.title);
-  const std::vector<std::string> kept = {files[0], css, js, wasm, files[4], touchiconname, manifestname, picturename};
-  const std::string version = shortdigest(html + look + icon + pagefiles[1] + pagefiles[2] + pagefiles[3] +
+  const std::string version = shortdigest(html + look + icon + appicon + splashicon + pagefiles[1] + pagefiles[2] + pagefiles[3] +
                                           pagefiles[4] + bytes);
-  folder = {{files[0], html},
+  std::vector<File> made = {{files[0], html},
             {css, pagefiles[1]},
             {js, pagefiles[2]},
             {wasm, pagefiles[3]},
             {files[4], pagefiles[4]},
             {touchiconname, icon},
-            {manifestname, look},
-            {workername, serviceworker(kept, version)},
-            {picturename, bytes},
-            {image, preview}};
+            {appiconname, appicon},
+            {splashiconname, splashicon},
+            {manifestname, look}};
+  // The worker keeps every file but the preview, which only a shared link
+  // and a browser without the script show.
+  std::vector<Kept> kept;
+  for (const File& file : made) kept.push_back({file.name, shortdigest(file.bytes)});
+  kept.push_back({picturename, shortdigest(bytes)});
+  made.push_back({workername, serviceworker(kept, version)});
+  made.push_back({picturename, bytes});
+  made.push_back({image, preview});
+  folder = std::move(made);
   return true;
 }
 

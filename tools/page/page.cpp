@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "io/failure.h"
+#include "io/heldfolder.h"
 #include "io/outputfile.h"
 #include "io/outputfolder.h"
 #include "platform/hosts/files/hostfiles.h"
@@ -97,6 +98,32 @@ bool writebytes(const std::string& path, const void* data, std::size_t size, std
   return written;
 }
 
+// The output folder, made where it is missing: the folder it goes in is
+// found as every output's is (io/heldfolder.h), each link on the way
+// followed only as io/ownership.h allows, and the new folder made in the
+// folder so held, not by its path again, so that a link planted part-way
+// along it in a shared folder gets nothing made through it. A new folder
+// gets 0777 less the umask, as mkdir(1) makes it; whatever stands at the
+// name already (a link among them) is io::writefolder's to judge.
+bool makefolder(const std::string& output, std::string& why) {
+  std::string path = output;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos ? path == "." || path == ".." : slash + 1 == path.size()) return true;
+  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  io::Descriptor folder;
+  struct stat status {};
+  std::string reason;
+  if (!io::openfolder(parent, folder, status, reason)) return io::failwith(why, output + ": " + reason);
+  if (::mkdirat(folder.get(), name.c_str(), 0777) == 0) return true;
+  if (errno != EEXIST) return io::failwith(why, output + ": " + std::strerror(errno));
+  // Something there already: a file in the way is said plainly.
+  if (::fstatat(folder.get(), name.c_str(), &status, 0) == 0 && !S_ISDIR(status.st_mode))
+    return io::failwith(why, output + ": not a folder");
+  return true;
+}
+
 }  // namespace
 
 bool readinput(const std::string& path, std::optional<std::vector<std::uint8_t>>& picture, std::string& why) {
@@ -153,16 +180,7 @@ bool writepage(const std::vector<std::uint8_t>& picture, const std::string& outp
   if (output != "-" && intopage(output, options.single, folder, why)) return false;
   if (!composepage(contents, picture, options, page, why)) return false;
   if (options.single) return writebytes(output, page[0].bytes.data(), page[0].bytes.size(), why);
-  // A new folder gets 0777 less the umask, as mkdir(1) makes it.
-  if (::mkdir(output.c_str(), 0777) != 0 && errno != EEXIST) {
-    why = output + ": " + std::strerror(errno);
-    return false;
-  }
-  std::error_code unknown;
-  if (!fs::is_directory(output, unknown)) {
-    why = output + ": not a folder";
-    return false;
-  }
+  if (!makefolder(output, why)) return false;
   std::vector<io::FolderFile> written;
   for (const File& file : page) written.push_back({file.name, file.bytes});
   return io::writefolder(output, written, why);

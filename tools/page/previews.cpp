@@ -32,7 +32,7 @@ bool linkpreview(const std::vector<std::uint8_t>& screen, std::string& png, std:
   return encode(indices, previewwidth, previewheight, png, why);
 }
 
-bool touchicon(std::string& png, std::string& why) {
+bool touchicon(int size, std::string& png, std::string& why) {
   // favicon.svg's rectangles on its 16x16 grid, in sixteenths of the icon,
   // each drawn over the ones before it.
   struct Box {
@@ -40,15 +40,15 @@ bool touchicon(std::string& png, std::string& why) {
     std::uint8_t colour;
   };
   constexpr Box boxes[] = {{1, 2, 14, 11, blue}, {1, 11, 14, 2, black}, {3, 11.5, 10, 1, white}};
-  constexpr double unit = iconsize / 16.0;
-  std::vector<std::uint8_t> indices(static_cast<std::size_t>(iconsize) * iconsize, black);
+  const double unit = size / 16.0;
+  std::vector<std::uint8_t> indices(static_cast<std::size_t>(size) * size, black);
   for (const Box& box : boxes) {
     const int x0 = static_cast<int>(box.x * unit + 0.5), x1 = static_cast<int>((box.x + box.w) * unit + 0.5);
     const int y0 = static_cast<int>(box.y * unit + 0.5), y1 = static_cast<int>((box.y + box.h) * unit + 0.5);
     for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) indices[static_cast<std::size_t>(y) * iconsize + x] = box.colour;
+      for (int x = x0; x < x1; ++x) indices[static_cast<std::size_t>(y) * size + x] = box.colour;
   }
-  return encode(indices, iconsize, iconsize, png, why);
+  return encode(indices, size, size, png, why);
 }
 
 }  // namespace tools::page

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,10 +56,16 @@ class BrowserHost final : public Host {
   // Between, the thread goes back to the browser (keys come in then) at least
   // every idlewaitms. While the dedication scrolls, a step every six frames,
   // the page then wakes ten times a second instead of sixty.
+  // A frame due now or already late is put on the canvas before the thread
+  // goes back (the browser shows it as that task ends); one due later, after
+  // the wait, at its time. Either way each frame's work is a task of its own.
   void sync(Machine& machine) override {
     const bool changing = !graphics_ || !machine.vga.changedrows().empty();
-    pace(machine.clock.now(), changing);
-    present(machine);
+    const double left = timeleft(machine.clock.now());
+    if (!changing && left < idlewaitms) return;
+    if (left <= 0) present(machine);
+    emscripten_sleep(left > 0 ? static_cast<unsigned>(left) : 0);
+    if (left > 0) present(machine);
   }
   void poll(Machine&) override {}
   void waitforkey(Machine& machine) override {
@@ -86,18 +93,24 @@ class BrowserHost final : public Host {
   void present(Machine& machine);
   void presenttext(const Console& console);
   void show(const std::uint8_t* indices, Span rows);
-  void pace(nanoseconds now, bool changing);
+  double timeleft(nanoseconds now);
 
   Machine* machine_ = nullptr;
   ConsoleSink sink_;
   const Colours colours_ = palette::pixels(canvaspixel);
-  std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(vga::width * vga::height);
+  // Buffers every pixel of which is written before it is read: left
+  // uninitialised, so that the show's start spends nothing on clearing them
+  // (and the browser no memory on them until a box or the text screen is
+  // drawn there).
+  template <typename T>
+  using Buffer = std::unique_ptr<T[]>;
+  Buffer<std::uint32_t> pixels_ = Buffer<std::uint32_t>(new std::uint32_t[vga::width * vga::height]);
   Pacer pacer_;
   // What the canvas shows (640x480 indices; a new canvas is black), the text
   // screen's dots as drawn next, and those on the 640x480 screen.
   std::vector<std::uint8_t> shown_ = std::vector<std::uint8_t>(vga::width * vga::height);
-  std::vector<std::uint8_t> textdots_ = std::vector<std::uint8_t>(textmode::width * textmode::height);
-  std::vector<std::uint8_t> textpixels_ = std::vector<std::uint8_t>(vga::width * vga::height);
+  Buffer<std::uint8_t> textdots_ = Buffer<std::uint8_t>(new std::uint8_t[textmode::width * textmode::height]);
+  Buffer<std::uint8_t> textpixels_ = Buffer<std::uint8_t>(new std::uint8_t[vga::width * vga::height]);
   bool graphics_ = false, ended_ = false;
   double lastinput_ = -1;               // page time (ms) of the last key, click or break
   double textsince_ = 0;                // page time (ms) at which the text mode was set
@@ -112,7 +125,7 @@ void BrowserHost::show(const std::uint8_t* indices, Span rows) {
   copybox(indices, shown_.data(), width, box);
   for (int y = box.y; y < box.y + box.h; ++y)
     for (int x = box.x; x < box.x + box.w; ++x) pixels_[y * width + x] = colours_[indices[y * width + x] & 0x0F];
-  afz_present(reinterpret_cast<const std::uint8_t*>(pixels_.data()), box.x, box.y, box.w, box.h);
+  afz_present(reinterpret_cast<const std::uint8_t*>(pixels_.get()), box.x, box.y, box.w, box.h);
 }
 
 void BrowserHost::present(Machine& machine) {
@@ -130,9 +143,9 @@ void BrowserHost::present(Machine& machine) {
 // but their size in the WebAssembly.
 void BrowserHost::presenttext(const Console& console) {
   const double elapsedms = emscripten_get_now() - textsince_;
-  textmode::draw(console, static_cast<nanoseconds>(elapsedms * millisecond), textdots_.data());
-  textmode::at640x480(textdots_.data(), textpixels_.data());
-  show(textpixels_.data(), {0, vga::height - 1});
+  textmode::draw(console, static_cast<nanoseconds>(elapsedms * millisecond), textdots_.get());
+  textmode::at640x480(textdots_.get(), textpixels_.get());
+  show(textpixels_.get(), {0, vga::height - 1});
 }
 
 // A key is the show's, as a key pressed while DOS reads a file, until the
@@ -149,17 +162,17 @@ bool BrowserHost::waitforbytes() {
   return said < 0 || lastinput_ < said;
 }
 
-void BrowserHost::pace(nanoseconds now, bool changing) {
+// How long (ms) until the machine's clock reaches `now` in real time; zero
+// or less when it is due or late. Even when behind, the thread goes back to
+// the browser for a frame that changes the screen: only then does the canvas
+// show what was put on it.
+double BrowserHost::timeleft(nanoseconds now) {
   // Real time read from the page's own clock rather than steady_clock, whose
   // libc++ reading brings system_error's messages into the WebAssembly.
   using milliseconds = std::chrono::duration<double, std::milli>;
   const auto real = Pacer::steadyclock::time_point(
       std::chrono::duration_cast<Pacer::steadyclock::duration>(milliseconds(emscripten_get_now())));
-  const double left = milliseconds(pacer_.deadline(now, real) - real).count();
-  if (!changing && left < idlewaitms) return;
-  // Even when behind, the thread goes back to the browser for a frame that
-  // changes the screen: only then does the canvas show what was put on it.
-  emscripten_sleep(left > 0 ? static_cast<unsigned>(left) : 0);
+  return milliseconds(pacer_.deadline(now, real) - real).count();
 }
 
 bool BrowserHost::key(const char* code, const char* text, keymap::Modifiers modifiers) {

@@ -149,17 +149,21 @@ TEST(FolderPage, NamesFilesByTheirContentAndPointsThePreviewAtThePicture) {
   std::vector<std::string> names;
   for (const auto& file : folder) names.push_back(file.name);
   EXPECT_EQ(names, (std::vector<std::string>{"index.html", css, js, wasm, "favicon.svg", "apple-touch-icon.png",
-                                             "manifest.webmanifest", "offline.js", "af-zirud.000", preview}));
-  EXPECT_EQ(folder[8].bytes, std::string(picture.begin(), picture.end()));
-  EXPECT_EQ(folder[9].bytes, "PNG");
+                                             "icon-192.png", "icon-512.png", "manifest.webmanifest", "offline.js",
+                                             "af-zirud.000", preview}));
+  EXPECT_EQ(folder[10].bytes, std::string(picture.begin(), picture.end()));
+  EXPECT_EQ(folder[11].bytes, "PNG");
   EXPECT_EQ(attribute(html, "<img src=", "src"), preview);
   EXPECT_EQ(attribute(html, "rel=\"apple-touch-icon\"", "href"), "apple-touch-icon.png");
   EXPECT_EQ(attribute(html, "rel=\"manifest\"", "href"), "manifest.webmanifest");
-  // The service worker keeps this build's files, and no other's.
-  const std::string& worker = folder[7].bytes;
-  for (const std::string& kept : {css, js, wasm, std::string("af-zirud.000"), std::string("index.html")})
+  // The service worker keeps this build's files (index.html as the folder's
+  // own address), each by its content's digest, and no other's.
+  const std::string& worker = folder[9].bytes;
+  for (const std::string& kept : {css, js, wasm, std::string("af-zirud.000"), std::string("./")})
     EXPECT_NE(worker.find("\"" + kept + "\""), std::string::npos) << kept;
-  EXPECT_NE(compose("var afz=2;", "")[7].bytes, worker) << "another build is another worker";
+  const std::string picturedigest = hex(tools::page::sha256(std::string(picture.begin(), picture.end()))).substr(0, 16);
+  EXPECT_NE(worker.find("\"af-zirud.000\": \"" + picturedigest + "\""), std::string::npos);
+  EXPECT_NE(compose("var afz=2;", "")[9].bytes, worker) << "another build is another worker";
   EXPECT_EQ(attribute(html, "property=\"og:image\"", "content"), preview);
   EXPECT_EQ(attribute(html, "og:image:width", "content"), "1200");
   EXPECT_EQ(attribute(html, "og:image:height", "content"), "630");
@@ -214,7 +218,7 @@ TEST(PageTitle, NamesTheMemorialEverywhereEscaped) {
       EXPECT_NE(page.find("og:title\" content=\"" + std::string(c.shown) + "\""), std::string::npos) << page;
       EXPECT_NE(page.find("aria-label=\"" + std::string(c.shown) + "\""), std::string::npos) << page;
     }
-    EXPECT_NE(folder[6].bytes.find("\"name\": \""), std::string::npos);
+    EXPECT_NE(folder[8].bytes.find("\"name\": \""), std::string::npos);
   }
   // The manifest's name is JSON.
   tools::page::Options quoted;
@@ -222,7 +226,7 @@ TEST(PageTitle, NamesTheMemorialEverywhereEscaped) {
   std::vector<tools::page::File> folder;
   std::string why;
   ASSERT_TRUE(tools::page::composefolder({indexhtml, "", "", "", favicon}, {}, "PNG", quoted, folder, why)) << why;
-  EXPECT_NE(folder[6].bytes.find("\"name\": \"a \\u0022b\\u0022 \\u005c c\""), std::string::npos) << folder[6].bytes;
+  EXPECT_NE(folder[8].bytes.find("\"name\": \"a \\u0022b\\u0022 \\u005c c\""), std::string::npos) << folder[8].bytes;
 
   const struct {
     std::string title;
