@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "io/failure.h"
 #include "io/ownership.h"
@@ -122,6 +123,25 @@ bool openfolder(const std::string& path, Descriptor& folder, struct stat& st, st
   bool refused = false;
   if (!walk(AT_FDCWD, path, folder, refused, true)) return refused ? failwith(why, notfollowed) : failwitherrno(why);
   return ::fstat(folder.get(), &st) == 0 || failwitherrno(why);
+}
+
+bool makefolder(const std::string& output, std::string& why) {
+  std::string path = output;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos ? path == "." || path == ".." : slash + 1 == path.size()) return true;
+  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  io::Descriptor folder;
+  struct stat status {};
+  std::string reason;
+  if (!io::openfolder(parent, folder, status, reason)) return io::failwith(why, output + ": " + reason);
+  if (::mkdirat(folder.get(), name.c_str(), 0777) == 0) return true;
+  if (errno != EEXIST) return io::failwith(why, output + ": " + std::strerror(errno));
+  // Something there already: a file in the way is said plainly.
+  if (::fstatat(folder.get(), name.c_str(), &status, 0) == 0 && !S_ISDIR(status.st_mode))
+    return io::failwith(why, output + ": not a folder");
+  return true;
 }
 
 }  // namespace io

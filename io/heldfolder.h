@@ -53,4 +53,13 @@ bool openfolder(const std::string& path, Descriptor& folder, struct stat& st, st
 // not follow a link; false with errno set (ENOENT: nothing).
 bool holdentry(int folder, const std::string& name, Descriptor& entry, struct stat& st);
 
+// The output folder, made where it is missing: the folder it goes in is
+// found as every output's is (io/heldfolder.h), each link on the way
+// followed only as io/ownership.h allows, and the new folder made in the
+// folder so held, not by its path again, so that a link planted part-way
+// along it in a shared folder gets nothing made through it. A new folder
+// gets 0777 less the umask, as mkdir(1) makes it; whatever stands at the
+// name already (a link among them) is io::writefolder's to judge.
+bool makefolder(const std::string& output, std::string& why);
+
 }  // namespace io

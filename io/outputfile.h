@@ -1,9 +1,13 @@
 // Output files written the way users expect of a command-line tool.
 #pragma once
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
+
+#include "io/failure.h"
 
 namespace io {
 
@@ -28,5 +32,15 @@ namespace io {
 bool writeoutput(const std::string& path,
                  const std::function<bool(std::FILE* out, std::string& why)>& body,
                  std::string& why, std::string* note = nullptr);
+
+// `size` bytes at `data` written as writeoutput writes an output.
+inline bool writebytes(const std::string& path, const void* data, std::size_t size, std::string& why) {
+  return writeoutput(
+      path,
+      [&](std::FILE* out, std::string& reason) {
+        return std::fwrite(data, 1, size, out) == size || failwith(reason, std::strerror(errno));
+      },
+      why);
+}
 
 }  // namespace io

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <vector>
 
+#include "io/failure.h"
 #include "io/outputfile.h"
 #include "platform/vga.h"
 #include "tools/read/convert.h"
@@ -207,9 +208,7 @@ int main(int argc, char** argv) {
   frame(c);
   const std::vector<std::uint8_t> file = tools::pcx::encode(c.px);
   const bool picture = write(argv[1], [&](std::FILE* out, std::string& why) {
-    if (std::fwrite(file.data(), 1, file.size(), out) == file.size()) return true;
-    why = std::strerror(errno);
-    return false;
+    return std::fwrite(file.data(), 1, file.size(), out) == file.size() || io::failwith(why, std::strerror(errno));
   });
   if (!picture) return 1;
   if (argc == 2) return 0;

@@ -99,9 +99,8 @@ bool inlineable(const std::string& text) {
 // would be black.
 bool haspixels(const std::vector<std::uint8_t>& picture, std::string& why) {
   if (picture.size() > pictureheader) return true;
-  why = picture.empty() ? "the picture is empty: its page would be black"
-                        : "the picture is only a header: its page would be black";
-  return false;
+  return io::failwith(why, picture.empty() ? "the picture is empty: its page would be black"
+                                           : "the picture is only a header: its page would be black");
 }
 
 // The link preview of the picture as `render` draws it.
@@ -124,8 +123,7 @@ bool validurl(const std::string& url, std::string& why) {
   const bool plain = url.find_first_of("\"'<>&\\ \t\r\n") == std::string::npos &&
                      std::all_of(url.begin(), url.end(), [](char c) { return c > 0x20 && c < 0x7F; });
   if (web && plain && hoststart < url.size() && url[hoststart] != '/') return true;
-  why = "--url takes the page's address, http:// or https://, not " + url;
-  return false;
+  return io::failwith(why, "--url takes the page's address, http:// or https://, not " + url);
 }
 
 bool validtitle(const std::string& title, std::string& why) {
@@ -140,9 +138,8 @@ bool validtitle(const std::string& title, std::string& why) {
     i += length > 0 ? length : 1;
   }
   if (plain) return true;
-  why = "--title takes the memorial's name: 1 to " + std::to_string(longesttitle) +
-        " bytes of UTF-8 text without control characters";
-  return false;
+  return io::failwith(why, "--title takes the memorial's name: 1 to " + std::to_string(longesttitle) +
+                               " bytes of UTF-8 text without control characters");
 }
 
 bool composefolder(const std::vector<std::string>& pagefiles, const std::vector<std::uint8_t>& picture,
@@ -201,10 +198,8 @@ bool composesingle(const std::vector<std::string>& pagefiles, const std::vector<
   // HTML ends a raw-text element at its end tag in any letter case, and in a
   // script "<!--" starts an escaped state in which "<script" nests; the
   // built script and style have none, and base64 cannot.
-  if (!inlineable(script) || !inlineable(style)) {
-    why = "the page's script or style cannot be put inline";
-    return false;
-  }
+  if (!inlineable(script) || !inlineable(style))
+    return io::failwith(why, "the page's script or style cannot be put inline");
   // Its own policy: nothing fetched from anywhere (default-src 'none'), its
   // one script and one style by their hashes (the base64 elements are data,
   // which no browser runs), its WebAssembly compiled from those bytes, its

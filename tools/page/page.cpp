@@ -13,6 +13,7 @@
 #include "io/outputfile.h"
 #include "io/outputfolder.h"
 #include "platform/hosts/files/hostfiles.h"
+#include "tools/datafolder.h"
 #include "tools/picture/pcx.h"
 #include "tools/report.h"
 
@@ -27,27 +28,6 @@ constexpr std::uintmax_t picturelimit = 4 * 1024 * 1024;
 // The page's own files are some tens of kilobytes; anything past this is not
 // what web.sh built, and is refused before memory is spent on it.
 constexpr std::uintmax_t pagefilelimit = 4 * 1024 * 1024;
-
-// Where the page's files are: beside the installed program's data, found from
-// the program itself so that an unpacked or moved install works; and for the
-// program where it was built, in its source tree, where ./web.sh puts them.
-bool findpage(fs::path& folder, std::string& why) {
-  std::error_code unknown;
-  const fs::path self = fs::read_symlink("/proc/self/exe", unknown).parent_path();
-  std::vector<fs::path> places = {self / AFZ_PAGE_FROM_BINDIR};
-  if (std::strlen(AFZ_PAGE_BUILDTREE) > 0 && fs::equivalent(self, AFZ_BUILTIN, unknown))
-    places.emplace_back(AFZ_PAGE_BUILDTREE);
-  for (const fs::path& place : places) {
-    if (fs::is_regular_file(place / files[0], unknown)) {
-      folder = place;
-      return true;
-    }
-  }
-  why = "the web page's files are not installed (looked in";
-  for (const fs::path& place : places) why += " " + place.lexically_normal().string();
-  why += "); in a source tree, ./web.sh builds them";
-  return false;
-}
 
 // The rest of `in`, after what `bytes` already holds, up to `limit` bytes in
 // all; closes it.
@@ -67,7 +47,7 @@ bool readrest(std::FILE* in, const std::string& name, std::string& bytes, std::u
 // Opened without waiting, so that a named pipe with no writer reads as empty.
 std::FILE* openinput(const std::string& name, std::string& why) {
   std::FILE* in = platform::hostfiles::openforreading(name.c_str());
-  if (in == nullptr) why = name + ": " + std::strerror(errno);
+  if (in == nullptr) io::failwith(why, name + ": " + std::strerror(errno));
   return in;
 }
 
@@ -78,49 +58,11 @@ bool readwhole(const fs::path& path, std::string& bytes, std::uintmax_t limit, s
 }
 
 bool readpage(fs::path& folder, std::vector<std::string>& contents, std::string& why) {
-  if (!findpage(folder, why)) return false;
+  if (!finddata({AFZ_PAGE_FROM_BINDIR, AFZ_PAGE_BUILDTREE, AFZ_BUILTIN}, files[0], "the web page's", folder, why))
+    return false;
   contents.assign(std::size(files), "");
   for (std::size_t i = 0; i < std::size(files); ++i)
     if (!readwhole(folder / files[i], contents[i], pagefilelimit, why)) return false;
-  return true;
-}
-
-bool writebytes(const std::string& path, const void* data, std::size_t size, std::string& why) {
-  const bool written = io::writeoutput(
-      path,
-      [&](std::FILE* out, std::string& reason) {
-        if (std::fwrite(data, 1, size, out) == size) return true;
-        reason = std::strerror(errno);
-        return false;
-      },
-      why);
-  if (!written) why = outputname(path) + ": " + why;
-  return written;
-}
-
-// The output folder, made where it is missing: the folder it goes in is
-// found as every output's is (io/heldfolder.h), each link on the way
-// followed only as io/ownership.h allows, and the new folder made in the
-// folder so held, not by its path again, so that a link planted part-way
-// along it in a shared folder gets nothing made through it. A new folder
-// gets 0777 less the umask, as mkdir(1) makes it; whatever stands at the
-// name already (a link among them) is io::writefolder's to judge.
-bool makefolder(const std::string& output, std::string& why) {
-  std::string path = output;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos ? path == "." || path == ".." : slash + 1 == path.size()) return true;
-  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  io::Descriptor folder;
-  struct stat status {};
-  std::string reason;
-  if (!io::openfolder(parent, folder, status, reason)) return io::failwith(why, output + ": " + reason);
-  if (::mkdirat(folder.get(), name.c_str(), 0777) == 0) return true;
-  if (errno != EEXIST) return io::failwith(why, output + ": " + std::strerror(errno));
-  // Something there already: a file in the way is said plainly.
-  if (::fstatat(folder.get(), name.c_str(), &status, 0) == 0 && !S_ISDIR(status.st_mode))
-    return io::failwith(why, output + ": not a folder");
   return true;
 }
 
@@ -162,6 +104,7 @@ bool intopage(const fs::path& output, bool single, const fs::path& pagefolder, s
   std::error_code unknown;
   const fs::path folder = single ? fs::absolute(output, unknown).parent_path() : output;
   if (!fs::equivalent(folder, pagefolder, unknown)) return false;
+  // Here true is the refusal, so the reason is set by hand.
   why = output.string() + ": the page's own files are there (" + pagefolder.lexically_normal().string() +
         "), which every page is made from; write the page somewhere else";
   return true;
@@ -179,8 +122,10 @@ bool writepage(const std::vector<std::uint8_t>& picture, const std::string& outp
   if (!readpage(folder, contents, why)) return false;
   if (output != "-" && intopage(output, options.single, folder, why)) return false;
   if (!composepage(contents, picture, options, page, why)) return false;
-  if (options.single) return writebytes(output, page[0].bytes.data(), page[0].bytes.size(), why);
-  if (!makefolder(output, why)) return false;
+  if (options.single)
+    return io::writebytes(output, page[0].bytes.data(), page[0].bytes.size(), why) ||
+           io::failwith(why, outputname(output) + ": " + why);
+  if (!io::makefolder(output, why)) return false;
   std::vector<io::FolderFile> written;
   for (const File& file : page) written.push_back({file.name, file.bytes});
   return io::writefolder(output, written, why);

@@ -1,5 +1,6 @@
 #include "tools/page/previews.h"
 
+#include "io/failure.h"
 #include "io/png.h"
 #include "platform/hosts/stage/palette.h"
 #include "platform/vga.h"
@@ -18,10 +19,7 @@ bool encode(const std::vector<std::uint8_t>& indices, int width, int height, std
 
 bool linkpreview(const std::vector<std::uint8_t>& screen, std::string& png, std::string& why) {
   constexpr int width = platform::vga::width, height = platform::vga::height;
-  if (screen.size() != static_cast<std::size_t>(width) * height) {
-    why = "the screen is not 640x480";
-    return false;
-  }
+  if (screen.size() != static_cast<std::size_t>(width) * height) return io::failwith(why, "the screen is not 640x480");
   constexpr int scale = previewwidth / width < previewheight / height ? previewwidth / width : previewheight / height;
   static_assert(scale >= 1, "the screen fits the preview");
   constexpr int left = (previewwidth - width * scale) / 2, top = (previewheight - height * scale) / 2;

@@ -25,20 +25,14 @@ using Body = std::function<bool(std::FILE*, std::string&)>;
 
 bool writeall(std::FILE* out, const Body& body, std::string& why) {
   if (!body(out, why)) return false;
-  if (std::fflush(out) != 0 || std::ferror(out)) {
-    why = std::strerror(errno);
-    return false;
-  }
+  if (std::fflush(out) != 0 || std::ferror(out)) return io::failwith(why, std::strerror(errno));
   return true;
 }
 
 bool writedirectly(const std::wstring& device, const Body& body, std::string& why) {
   const HANDLE file = CreateFileW(device.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    why = tools::win32::filefailure(GetLastError());
-    return false;
-  }
+  if (file == INVALID_HANDLE_VALUE) return io::failwith(why, tools::win32::filefailure(GetLastError()));
   std::FILE* out = tools::win32::handlestream(file, true);
   if (out == nullptr) return io::failwith(why, std::strerror(errno));
   const bool written = writeall(out, body, why);
@@ -68,10 +62,8 @@ bool replace(const std::wstring& target, bool replaces, const Body& body, std::s
   tools::win32::Pending pending;
   std::wstring name;
   const HANDLE file = pending.create(target, name);
-  if (file == INVALID_HANDLE_VALUE) {
-    why = "creating a file beside it: " + tools::win32::filefailure(GetLastError());
-    return false;
-  }
+  if (file == INVALID_HANDLE_VALUE)
+    return io::failwith(why, "creating a file beside it: " + tools::win32::filefailure(GetLastError()));
   DWORD error = 0;
   if (replaces && !tools::win32::carryover(file, target, error)) {
     CloseHandle(file);
@@ -80,19 +72,12 @@ bool replace(const std::wstring& target, bool replaces, const Body& body, std::s
   std::FILE* out = tools::win32::handlestream(file, true);
   if (out == nullptr) return io::failwith(why, std::strerror(errno));
   bool ok = writeall(out, body, why);
-  if (ok && FlushFileBuffers(file) == 0) {
-    why = "flushing to disk: " + platform::win32::systemmessage(GetLastError());
-    ok = false;
-  }
-  if (std::fclose(out) != 0 && ok) {
-    why = std::strerror(errno);
-    ok = false;
-  }
+  if (ok && FlushFileBuffers(file) == 0)
+    ok = io::failwith(why, "flushing to disk: " + platform::win32::systemmessage(GetLastError()));
+  if (std::fclose(out) != 0 && ok) ok = io::failwith(why, std::strerror(errno));
   if (!ok) return false;
-  if (!pending.place(name, target)) {
-    why = "renaming into place: " + tools::win32::filefailure(GetLastError());
-    return false;
-  }
+  if (!pending.place(name, target))
+    return io::failwith(why, "renaming into place: " + tools::win32::filefailure(GetLastError()));
   return true;
 }
 

@@ -75,19 +75,6 @@ bool makefolder(const std::string& output, std::string& why) {
   return true;
 }
 
-bool writebytes(const std::string& path, const std::string& bytes, std::string& why) {
-  const bool written = io::writeoutput(
-      path,
-      [&](std::FILE* out, std::string& reason) {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size()) return true;
-        reason = std::strerror(errno);
-        return false;
-      },
-      why);
-  if (!written) why = outputname(path) + ": " + why;
-  return written;
-}
-
 }  // namespace
 
 bool readinput(const std::string& path, std::optional<std::vector<std::uint8_t>>& picture, std::string& why) {
@@ -134,7 +121,9 @@ bool writepage(const std::vector<std::uint8_t>& picture, const std::string& outp
   std::vector<std::string> contents;
   std::vector<File> page;
   if (!readpage(contents, why) || !composepage(contents, picture, options, page, why)) return false;
-  if (options.single) return writebytes(output, page[0].bytes, why);
+  if (options.single)
+    return io::writebytes(output, page[0].bytes.data(), page[0].bytes.size(), why) ||
+           io::failwith(why, outputname(output) + ": " + why);
   if (!makefolder(output, why)) return false;
   std::vector<io::FolderFile> written;
   for (const File& file : page) written.push_back({file.name, file.bytes});
