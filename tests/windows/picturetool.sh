@@ -147,13 +147,19 @@ win page --single --url https://example.org/af lin-gradient.png.000 win.html
 check "page --single --url: the same HTML" 'same lin.html win.html'
 
 # What the tool says and its status, where nothing differs between systems.
-for args in "--help" "--version" "make" "make --row x in/pairs.ans out.000" "frobnicate" \
+for args in "--help" "make" "make --row x in/pairs.ans out.000" "frobnicate" \
             "make in/missing.png out.000" "render in/missing.000 out.png"; do
   lin $args >lin.said; linstatus=$status; cp err lin.err
   win $args >win.said
   check "af-zirud-picture $args: the Linux tool's words and status ($linstatus)" \
     '[ "$status" = "$linstatus" ] && same lin.said win.said && same lin.err err'
 done
+# The one line that may differ: the libansilove each was built with (the
+# system's on Linux, 1.4 on Debian 13; the pinned source's in the exe).
+lin --version | sed '/^built with libansilove /d' >lin.said; win --version >win.full
+sed '/^built with libansilove /d' win.full >win.said
+check "af-zirud-picture --version: the Linux tool's version, and the libansilove it was built with" \
+  'same lin.said win.said && grep -qx "built with libansilove [0-9][0-9.]*" win.full'
 
 # --- Standard output, in binary (no CR before a LF byte).
 lin make in/gradient.png - >lin-stdout.000; win make in/gradient.png - >win-stdout.000
