@@ -3,7 +3,7 @@
 # picture tool against netpbm, ImageMagick, ansilove and ffmpeg and the real
 # program under Xvfb; the Debian package, and that it builds bit for bit the
 # same twice; the web page in headless Chromium and firefox-esr; the Windows
-# program under Wine; a minute of fuzzing the picture decoder; and the tests
+# program under Wine; a minute of fuzzing the picture decoder and the art readers; and the tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer.
 #   ./test.sh          all of it
 #   ./test.sh quick    the plain build's tests only: no package, page, Windows,
@@ -63,7 +63,7 @@ else
   skip "Windows program under Wine" "the program did not build"
 fi
 
-stage "Fuzzing the picture decoder for 60 s" fuzz "$here/scripts/fuzz.sh" 60
+stage "Fuzzing the picture decoder and the art readers for 60 s" fuzz "$here/scripts/fuzz.sh" 60
 
 # The leak checker's suppressions, where the cases run as another user can
 # read them too (a checkout may be closed to other users).
