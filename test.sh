@@ -63,7 +63,7 @@ else
   skip "Windows program under Wine" "the program did not build"
 fi
 
-stage "Fuzzing the picture decoder and the art readers for 60 s" fuzz "$here/scripts/fuzz.sh" 60
+stage "Fuzzing the decoder and the art readers, 60 s" fuzz "$here/scripts/fuzz.sh" 60
 
 # The leak checker's suppressions, where the cases run as another user can
 # read them too (a checkout may be closed to other users).
