@@ -47,8 +47,9 @@ for f in "$here/maker/maker.css" "$here/maker/maker.js" "$here/maker/worker.js" 
          "$build/maker/making.js" "$build/maker/making.wasm"; do
   cp "$f" "$makerout/"
 done
-for f in "$here"/vendor/licenses/*.txt; do
-  cp "$f" "$makerout/licence-$(basename "$f")"
+# The licences of the libraries the maker's WebAssembly is built from.
+for lib in libansilove libgd libpng zlib; do
+  cp "$here/vendor/LICENSE.$lib" "$makerout/licence-$lib.txt"
 done
 # The page's files beside, its index.html as page.html.
 cp "$out/index.html" "$makerout/page.html"

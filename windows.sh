@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Windows programs with Debian's mingw-w64: the show, af-zirud.exe,
 # and the picture tool, af-zirud-picture.exe, each one static executable, and
-# af-zirud-windows.zip with both, the sample picture and a README.txt. The
-# tool carries the web page's files, which ./web.sh builds first.
+# af-zirud-windows.zip with both, the sample picture, a README.txt and the
+# licences of the libraries in the tool (LICENSES.txt). The tool carries the
+# web page's files, which ./web.sh builds first.
 #   ./windows.sh [OUTDIR]     (default: build-windows/out)     JOBS=N: parallel build jobs
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -31,6 +32,13 @@ rm -rf "$build/zip" && mkdir -p "$stage"
 cp "$out/af-zirud.exe" "$out/af-zirud-picture.exe" "$stage/"
 cp "$here/samples/af-zirud.000" "$stage/"
 sed 's/\r\{0,1\}$/\r/' "$here/packaging/windows/README.txt" >"$stage/README.txt"
+# The picture tool holds libraries whose licences ask that their notices go
+# with the program: each in full, in one file.
+for lib in libansilove libgd libpng zlib giflib; do
+  printf '%s\n\n' "--- $lib, built into af-zirud-picture.exe ---"
+  cat "$here/vendor/LICENSE.$lib"
+  printf '\n'
+done | sed 's/\r\{0,1\}$/\r/' >"$stage/LICENSES.txt"
 # Every entry dated the source's time and listed in one order, without the
 # extra fields that hold owners and exact times: the same zip from every build.
 touch -d "@$SOURCE_DATE_EPOCH" "$stage" "$stage"/*
