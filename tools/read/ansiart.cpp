@@ -153,27 +153,6 @@ class PaletteIndex {
   int lastindex = 0;
 };
 
-// The nearest of the 16 to a colour outside them, each colour searched for
-// once: 24-bit art draws runs of few colours. A slot holds the last colour
-// that fell in it.
-class NearestIndex {
- public:
-  int of(const std::uint8_t* rgba) {
-    std::uint32_t colour;
-    std::memcpy(&colour, rgba, sizeof colour);
-    Slot& slot = slots[(colour * 2654435761u) >> 20];  // Knuth's multiplicative hash, to 12 bits
-    if (slot.index < 0 || slot.colour != colour) slot = {colour, nearestcolour(rgba[0], rgba[1], rgba[2], rgba[3])};
-    return slot.index;
-  }
-
- private:
-  struct Slot {
-    std::uint32_t colour = 0;
-    int index = -1;
-  };
-  std::vector<Slot> slots = std::vector<Slot>(4096);
-};
-
 // Which rendered dot each screen column shows: in 9-dot cells each cell's
 // ninth dot is left out, as the text screen maps the VGA's 720 dots onto 640.
 // The columns up to `count` have one.
@@ -190,9 +169,9 @@ struct ScreenColumns {
 };
 
 // The screen's part of the rendered window, on black. Each pixel in the 16
-// colours keeps its colour, any other (24-bit colour) takes the nearest,
-// dithered when asked; undithered, a pixel's nearest is its colour's alone,
-// as topicture would find it in the whole screen.
+// colours keeps its colour, any other (24-bit colour) takes the nearest as
+// topicture finds it in the whole screen, dithered when asked (topicture
+// searches each colour once where it is not dithered).
 std::vector<std::uint8_t> toscreen(const Image& image, int cellwidth, bool dither) {
   const ScreenColumns columns(image.width, cellwidth);
   const int rows = std::min(screenheight, image.height);
@@ -202,13 +181,10 @@ std::vector<std::uint8_t> toscreen(const Image& image, int cellwidth, bool dithe
   std::vector<std::uint8_t> indices(screenwidth * screenheight, 0);  // black around the art
   std::vector<std::size_t> inexact;
   PaletteIndex palette;
-  NearestIndex nearest;
   for (int y = 0; y < rows; ++y)
     for (int x = 0; x < columns.count; ++x) {
-      const std::uint8_t* rgba = at(x, y);
-      int i = palette.of(rgba);
+      const int i = palette.of(at(x, y));
       const std::size_t p = static_cast<std::size_t>(y) * screenwidth + x;
-      if (i < 0 && !dither) i = nearest.of(rgba);
       if (i < 0) inexact.push_back(p);
       indices[p] = static_cast<std::uint8_t>(std::max(i, 0));
     }
