@@ -38,7 +38,11 @@ std::string hardlinknote(nlink_t links) {
 }
 
 // Written beside its name, flushed, and renamed over it: the old file, if
-// any, stays whole until the new one is.
+// any, stays whole until the new one is. Only a file that replaces another
+// waits for the disk first (fsync: some 3 ms here, 10 for a file just
+// made): without it a crash soon after the rename could leave an empty file
+// where the old one was. A name that was free has nothing to lose; after a
+// crash it holds the new file, or is empty or free again, as with `>`.
 bool replace(Place& place, const Body& body, std::string& why, std::string* note) {
   const int folder = place.folder.get();
   TemporaryFiles temporary(folder);
@@ -51,7 +55,7 @@ bool replace(Place& place, const Body& body, std::string& why, std::string* note
     ::close(fd);
     return false;
   }
-  if (!closechecked(out, writeall(out, body, true, why), why)) return false;
+  if (!closechecked(out, writeall(out, body, place.exists(), why), why)) return false;
   {
     const SignalsHeld held;
     if (::renameat(folder, temporary.name(0), folder, place.name.c_str()) != 0)

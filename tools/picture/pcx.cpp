@@ -35,16 +35,23 @@ std::vector<std::uint8_t> header() {
 
 std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& indices) {
   std::vector<std::uint8_t> out = header();
+  // Run-length coding at worst doubles a row (each lone byte of 0xC0 or more
+  // takes a count of its own); the rows are coded into that room, which is
+  // then cut to what they took.
+  const std::size_t coded = out.size();
+  out.resize(coded + 2 * static_cast<std::size_t>(width) * height);
+  std::uint8_t* at = out.data() + coded;
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* row = &indices[static_cast<std::size_t>(y) * width];
     for (int x = 0; x < width;) {
       int n = 1;
       while (x + n < width && n < maxrun && row[x + n] == row[x]) ++n;
-      if (n > 1 || row[x] >= runflag) out.push_back(static_cast<std::uint8_t>(runflag | n));
-      out.push_back(row[x]);
+      if (n > 1 || row[x] >= runflag) *at++ = static_cast<std::uint8_t>(runflag | n);
+      *at++ = row[x];
       x += n;
     }
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
   out.push_back(paletteblockmarker);
   for (int i = 0; i < 256; ++i) {
     const auto c = i < 16 ? platform::vga::palette[i] : colour::Rgb{0, 0, 0};

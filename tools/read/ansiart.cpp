@@ -153,6 +153,36 @@ class PaletteIndex {
   int lastindex = 0;
 };
 
+// The screen's colour for each colour of the art: its index where it is
+// one of the 16, else the nearest, as topicture takes an undithered pixel
+// (nearestcolour). A slot remembers the last colour that fell in it, so that
+// 24-bit art searches each of its colours about once, not each pixel.
+class ScreenColours {
+ public:
+  std::uint8_t of(const std::uint8_t* rgba) {
+    std::uint32_t key;
+    std::memcpy(&key, rgba, sizeof key);
+    // Fibonacci hashing: the top bits of the key times 2^32 / phi.
+    Slot& slot = slots_[(key * 2654435769u) >> (32 - slotbits)];
+    if (!slot.used || slot.key != key) slot = {key, true, search(rgba)};
+    return slot.index;
+  }
+  std::uint8_t search(const std::uint8_t* rgba) {
+    const int exact = palette_.of(rgba);
+    return static_cast<std::uint8_t>(exact >= 0 ? exact : nearestcolour(rgba[0], rgba[1], rgba[2], rgba[3]));
+  }
+
+ private:
+  static constexpr int slotbits = 12;
+  struct Slot {
+    std::uint32_t key = 0;
+    bool used = false;
+    std::uint8_t index = 0;
+  };
+  PaletteIndex palette_;
+  std::vector<Slot> slots_ = std::vector<Slot>(std::size_t{1} << slotbits);
+};
+
 // Which rendered dot each screen column shows: in 9-dot cells each cell's
 // ninth dot is left out, as the text screen maps the VGA's 720 dots onto 640.
 // The columns up to `count` have one.
@@ -170,8 +200,7 @@ struct ScreenColumns {
 
 // The screen's part of the rendered window, on black. Each pixel in the 16
 // colours keeps its colour, any other (24-bit colour) takes the nearest as
-// topicture finds it in the whole screen, dithered when asked (topicture
-// searches each colour once where it is not dithered).
+// topicture finds it in the whole screen, dithered when asked.
 std::vector<std::uint8_t> toscreen(const Image& image, int cellwidth, bool dither) {
   const ScreenColumns columns(image.width, cellwidth);
   const int rows = std::min(screenheight, image.height);
@@ -179,6 +208,12 @@ std::vector<std::uint8_t> toscreen(const Image& image, int cellwidth, bool dithe
     return &image.rgba[(static_cast<std::size_t>(y) * image.width + columns.source[x]) * 4];
   };
   std::vector<std::uint8_t> indices(screenwidth * screenheight, 0);  // black around the art
+  if (!dither) {
+    ScreenColours colours;
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < columns.count; ++x) indices[static_cast<std::size_t>(y) * screenwidth + x] = colours.of(at(x, y));
+    return indices;
+  }
   std::vector<std::size_t> inexact;
   PaletteIndex palette;
   for (int y = 0; y < rows; ++y)
@@ -189,7 +224,8 @@ std::vector<std::uint8_t> toscreen(const Image& image, int cellwidth, bool dithe
       indices[p] = static_cast<std::uint8_t>(std::max(i, 0));
     }
   if (inexact.empty()) return indices;
-  // 24-bit colour: the whole screen mapped as an image is, for the dither.
+  // The dither spreads each pixel's error over its neighbours: the whole
+  // screen is mapped as an image is.
   Image frame{screenwidth, screenheight, std::vector<std::uint8_t>(screenwidth * screenheight * 4, 0)};
   for (std::size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 0xFF;
   for (int y = 0; y < rows; ++y)
@@ -213,12 +249,11 @@ bool toscreen(const std::vector<std::uint8_t>& png, int cellwidth, bool dither, 
   if (!stored.indices.empty()) {
     std::array<std::uint8_t, 256> screenindex{};
     PaletteIndex palette;
+    ScreenColours colours;
     bool exact = true;
     for (std::size_t e = 0; e * 4 < stored.colours.size(); ++e) {
-      const std::uint8_t* c = &stored.colours[e * 4];
-      const int i = palette.of(c);
-      exact &= i >= 0;
-      screenindex[e] = static_cast<std::uint8_t>(i >= 0 ? i : nearestcolour(c[0], c[1], c[2], c[3]));
+      exact &= palette.of(&stored.colours[e * 4]) >= 0;
+      screenindex[e] = colours.search(&stored.colours[e * 4]);
     }
     if (exact || !dither) {
       const ScreenColumns columns(stored.width, cellwidth);
