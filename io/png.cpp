@@ -3,8 +3,10 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -186,25 +188,129 @@ bool decodepng(const std::uint8_t* data, std::size_t size, std::int64_t maxpixel
   return true;
 }
 
+namespace {
+// A palette PNG read the low-level way: its rows come as stored, 1, 2, 4 or
+// 8 bits a pixel, and are spread to a byte a pixel here by a table, a
+// stored byte at a time (libpng's own unpacking, bit by bit, was most of
+// the decoding of a screen of art).
+struct MemoryReader {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t at = 0;
+  char message[160] = "";
+};
+
+void readmemory(png_structp png, png_bytep out, std::size_t count) {
+  auto* from = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (count > from->size - from->at) png_error(png, "the PNG data ends too soon");
+  std::memcpy(out, from->data + from->at, count);
+  from->at += count;
+}
+
+void onreaderror(png_structp png, png_const_charp message) {
+  auto* from = static_cast<MemoryReader*>(png_get_error_ptr(png));
+  std::snprintf(from->message, sizeof from->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+struct PaletteHeader {
+  png_uint_32 width = 0, height = 0;
+  int bits = 0;
+  bool palette = false;
+  std::size_t rowbytes = 0;
+};
+
+// As encode: this frame and the next may leave by longjmp, so nothing with a
+// destructor lives in them.
+bool readheader(png_structp png, png_infop info, MemoryReader& from, PaletteHeader& header) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_read_fn(png, &from, readmemory);
+  png_read_info(png, info);
+  int colourtype = 0;
+  png_get_IHDR(png, info, &header.width, &header.height, &header.bits, &colourtype, nullptr, nullptr, nullptr);
+  header.palette = colourtype == PNG_COLOR_TYPE_PALETTE;
+  if (header.palette) {
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    header.rowbytes = png_get_rowbytes(png, info);
+  }
+  return true;
+}
+
+bool readrows(png_structp png, png_infop info, png_bytepp rows, std::uint8_t* colours, int& count) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_image(png, rows);
+  png_colorp entries = nullptr;
+  png_get_PLTE(png, info, &entries, &count);
+  png_bytep alpha = nullptr;
+  int alphas = 0;
+  if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) png_get_tRNS(png, info, &alpha, &alphas, nullptr);
+  for (int i = 0; i < count; ++i) {
+    colours[4 * i] = entries[i].red, colours[4 * i + 1] = entries[i].green, colours[4 * i + 2] = entries[i].blue;
+    colours[4 * i + 3] = i < alphas ? alpha[i] : 0xFF;
+  }
+  return true;
+}
+
+// Each stored row's pixels, a byte each, leftmost first: a table gives
+// each stored byte's 8 / Bits pixels at once.
+template <int Bits>
+void spread(png_bytepp rows, int width, int height, std::uint8_t* out) {
+  constexpr int perbyte = 8 / Bits, mask = (1 << Bits) - 1;
+  std::array<std::array<std::uint8_t, perbyte>, 256> pixels;
+  for (int b = 0; b < 256; ++b)
+    for (int k = 0; k < perbyte; ++k) pixels[b][k] = static_cast<std::uint8_t>(b >> (8 - Bits * (k + 1)) & mask);
+  const int whole = width / perbyte, rest = width % perbyte;
+  for (int y = 0; y < height; ++y, out += width) {
+    const png_byte* row = rows[y];
+    for (int i = 0; i < whole; ++i) std::memcpy(out + i * perbyte, pixels[row[i]].data(), perbyte);
+    if (rest != 0) std::memcpy(out + whole * perbyte, pixels[row[whole]].data(), static_cast<std::size_t>(rest));
+  }
+}
+
+void spread(png_bytepp rows, int width, int height, int bits, std::uint8_t* out) {
+  switch (bits) {
+    case 1: return spread<1>(rows, width, height, out);
+    case 2: return spread<2>(rows, width, height, out);
+    case 4: return spread<4>(rows, width, height, out);
+    default:
+      for (int y = 0; y < height; ++y) std::memcpy(out + static_cast<std::size_t>(y) * width, rows[y], static_cast<std::size_t>(width));
+  }
+}
+}  // namespace
+
 bool decodeindexedpng(const std::uint8_t* data, std::size_t size, std::int64_t maxpixels, IndexedImage& image,
                       std::string& why) {
-  png_image png{};
-  if (!beginread(png, data, size, maxpixels, why)) return false;
-  if ((png.format & PNG_FORMAT_FLAG_COLORMAP) == 0) {
-    png_image_free(&png);
+  MemoryReader from{data, size};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &from, onreaderror, onwarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  const auto fail = [&](const std::string& reason) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return failwith(why, reason);
+  };
+  PaletteHeader header;
+  if (info == nullptr) return fail("out of memory");
+  if (!readheader(png, info, from, header)) return fail(from.message);
+  if (!header.palette) {
+    png_destroy_read_struct(&png, &info, nullptr);
     image = {};
     return true;
   }
-  png.format = PNG_FORMAT_RGBA_COLORMAP;
-  std::vector<std::uint8_t> indices(PNG_IMAGE_SIZE(png)), colours(PNG_IMAGE_COLORMAP_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, indices.data(), 0, colours.data())) {
-    const std::string reason = png.message;
-    png_image_free(&png);
-    return failwith(why, reason);
-  }
-  colours.resize(static_cast<std::size_t>(png.colormap_entries) * 4);
-  image.width = static_cast<int>(png.width);
-  image.height = static_cast<int>(png.height);
+  if (static_cast<std::int64_t>(header.width) * header.height > maxpixels)
+    return fail("declares " + std::to_string(header.width) + "x" + std::to_string(header.height) +
+                " pixels, more than " + std::to_string(maxpixels / 1'000'000) + " megapixels");
+  std::vector<png_byte> stored(header.rowbytes * header.height);
+  std::vector<png_bytep> rows(header.height);
+  for (png_uint_32 y = 0; y < header.height; ++y) rows[y] = &stored[y * header.rowbytes];
+  std::vector<std::uint8_t> colours(256 * 4, 0);
+  int entries = 0;
+  if (!readrows(png, info, rows.data(), colours.data(), entries)) return fail(from.message);
+  colours.resize(static_cast<std::size_t>(entries) * 4);
+  png_destroy_read_struct(&png, &info, nullptr);
+  const int width = static_cast<int>(header.width), height = static_cast<int>(header.height);
+  std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height);
+  spread(rows.data(), width, height, header.bits, indices.data());
+  image.width = width, image.height = height;
   image.indices = std::move(indices);
   image.colours = std::move(colours);
   return true;

@@ -1,6 +1,8 @@
 #include "tools/picture/pcx.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
 
 #include "platform/vga.h"
 
@@ -36,22 +38,27 @@ std::vector<std::uint8_t> header() {
 std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& indices) {
   std::vector<std::uint8_t> out = header();
   // Run-length coding at worst doubles a row (each lone byte of 0xC0 or more
-  // takes a count of its own); the rows are coded into that room, which is
-  // then cut to what they took.
-  const std::size_t coded = out.size();
-  out.resize(coded + 2 * static_cast<std::size_t>(width) * height);
-  std::uint8_t* at = out.data() + coded;
+  // takes a count of its own). The rows are coded into room for that left
+  // unfilled, so that only the pages the code takes are touched.
+  const std::size_t room = 2 * static_cast<std::size_t>(width) * height;
+  const auto coded = std::make_unique_for_overwrite<std::uint8_t[]>(room);
+  std::uint8_t* at = coded.get();
   for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row = &indices[static_cast<std::size_t>(y) * width];
-    for (int x = 0; x < width;) {
-      int n = 1;
-      while (x + n < width && n < maxrun && row[x + n] == row[x]) ++n;
-      if (n > 1 || row[x] >= runflag) *at++ = static_cast<std::uint8_t>(runflag | n);
-      *at++ = row[x];
-      x += n;
+    const std::uint8_t* p = &indices[static_cast<std::size_t>(y) * width];
+    const std::uint8_t* const end = p + width;
+    while (p < end) {
+      const std::uint8_t value = *p;
+      const std::uint8_t* const limit = p + std::min<std::ptrdiff_t>(maxrun, end - p);
+      const std::uint8_t* q = p + 1;
+      while (q < limit && *q == value) ++q;
+      const auto n = static_cast<std::uint8_t>(q - p);
+      if (n > 1 || value >= runflag) *at++ = runflag | n;
+      *at++ = value;
+      p = q;
     }
   }
-  out.resize(static_cast<std::size_t>(at - out.data()));
+  out.reserve(out.size() + static_cast<std::size_t>(at - coded.get()) + 1 + 3 * 256);
+  out.insert(out.end(), coded.get(), at);
   out.push_back(paletteblockmarker);
   for (int i = 0; i < 256; ++i) {
     const auto c = i < 16 ? platform::vga::palette[i] : colour::Rgb{0, 0, 0};

@@ -261,7 +261,10 @@ bool toscreen(const std::vector<std::uint8_t>& png, int cellwidth, bool dither, 
       for (int y = 0; y < std::min(screenheight, stored.height); ++y) {
         const std::uint8_t* from = &stored.indices[static_cast<std::size_t>(y) * stored.width];
         std::uint8_t* to = &indices[static_cast<std::size_t>(y) * screenwidth];
-        for (int x = 0; x < columns.count; ++x) to[x] = screenindex[from[columns.source[x]]];
+        if (cellwidth == 8)  // every dot shown, in its own column
+          for (int x = 0; x < columns.count; ++x) to[x] = screenindex[from[x]];
+        else
+          for (int x = 0; x < columns.count; ++x) to[x] = screenindex[from[columns.source[x]]];
       }
       return true;
     }
