@@ -280,8 +280,9 @@ check "a folder swapped mid-write keeps no temporary, the new one untouched (sta
 
 # Started with SIGHUP ignored (nohup), the tool leaves it ignored while it
 # writes, and catches the others: the kernel's own account of its signals,
-# read while the write is held at its flush.
-rm -rf sig && mkdir sig && rm -f "$work/calls"
+# read while the write is held at its flush (the flush to disk that comes
+# before a file is replaced).
+rm -rf sig && mkdir sig && printf 'old' >sig/nohup.000 && rm -f "$work/calls"
 env --ignore-signal=HUP --default-signal=INT AFZ_SHIM_LOG="$work/calls" AFZ_SHIM_PAUSE=60 LD_PRELOAD="$shim" \
   "$tool" make input.png sig/nohup.000 2>"$err" &
 pid=$!
@@ -294,12 +295,12 @@ wait "$pid"
 status=$?
 check "an ignored SIGHUP stays ignored mid-write, SIGINT and SIGTERM are caught (status $status)" \
   '[ $((ignored & 1)) = 1 ] && [ $((caught & 1)) = 0 ] && [ $((caught >> 1 & 1)) = 1 ] && [ $((caught >> 14 & 1)) = 1 ] &&
-   [ $status = 143 ] && [ -z "$(ls -A sig)" ]'
+   [ $status = 143 ] && [ "$(ls -A sig)" = nohup.000 ] && [ "$(cat sig/nohup.000)" = old ]'
 
 # Started with standard output and error closed, the tool holds their numbers
 # (with /dev/null), so that the file it writes cannot take one of them and
 # get a message written into it. The shim holds the write at its flush.
-rm -rf sig && mkdir sig && rm -f "$work/calls"
+rm -rf sig && mkdir sig && printf 'old' >sig/closed.000 && rm -f "$work/calls"
 AFZ_SHIM_LOG="$work/calls" AFZ_SHIM_PAUSE=60 LD_PRELOAD="$shim" "$tool" make input.png sig/closed.000 >&- 2>&- &
 pid=$!
 track "$pid"
