@@ -7,7 +7,10 @@
 # (below 1: make is faster), for the wall clock and for the CPU time (user
 # and system), which the machine's other work disturbs less; make's wall
 # clock holds the fsync that keeps a replaced picture whole. Peak resident
-# memory from one run of each. The
+# memory from one run of each. Each pair runs twice more into names that are
+# free (the files removed first, outside the timing): a new picture is not
+# waited onto the disk, so the "new name" ratio is make's time without the
+# fsync. The
 # ansilove program draws the whole art; make draws the screen's window of it.
 # With a second build directory, its make runs in the same interleaving, as
 # "before". Prints the machine's load, then Markdown table rows.
@@ -63,21 +66,25 @@ art 500 80 >dense500.ans
 "$artfiles" . >artfiles.txt
 
 echo "Load average (1, 5, 15 min) before: $(cut -d' ' -f1-3 /proc/loadavg), on $(nproc) cores; $pairs pairs a row"
-header="| artwork | size | \`make\` | \`ansilove\` | ratio | CPU ratio"
-rule="|---|---|---|---|---|---"
+header="| artwork | size | \`make\` | \`ansilove\` | ratio | CPU ratio | new name ratio"
+rule="|---|---|---|---|---|---|---"
 if [ -n "$before" ]; then header="$header | ratio before | CPU ratio before"; rule="$rule|---|---"; fi
 echo "$header | \`make\` peak | \`ansilove\` peak | ratio |"
 echo "$rule|---|---|---|"
 while read -r file what; do
   size=$(( ($(stat -c %s "$file") + 512) / 1024 ))
-  : >make.ms; : >peer.ms; : >before.ms
+  : >make.ms; : >peer.ms; : >before.ms; : >makenew.ms; : >peernew.ms
   for _ in $(seq "$pairs"); do
     took "$tool" make "$file" out.000 >>make.ms
     took ansilove -q -S -b 8 -o out.png "$file" >>peer.ms
+    rm -f new.000 new.png
+    took "$tool" make "$file" new.000 >>makenew.ms
+    took ansilove -q -S -b 8 -o new.png "$file" >>peernew.ms
     [ -z "$before" ] || took "$before" make "$file" before.000 >>before.ms
   done
   row="| $what | $size KB | $(median 1 <make.ms) ms | $(median 1 <peer.ms) ms"
   row="$row | $(ratio "$(median 1 <make.ms)" "$(median 1 <peer.ms)")x | $(ratio "$(median 2 <make.ms)" "$(median 2 <peer.ms)")x"
+  row="$row | $(ratio "$(median 1 <makenew.ms)" "$(median 1 <peernew.ms)")x"
   if [ -n "$before" ]; then
     row="$row | $(ratio "$(median 1 <before.ms)" "$(median 1 <peer.ms)")x | $(ratio "$(median 2 <before.ms)" "$(median 2 <peer.ms)")x"
   fi
