@@ -167,12 +167,12 @@ class ScreenColours {
     if (!slot.used || slot.key != key) slot = {key, true, search(rgba)};
     return slot.index;
   }
+
+ private:
   std::uint8_t search(const std::uint8_t* rgba) {
     const int exact = palette_.of(rgba);
     return static_cast<std::uint8_t>(exact >= 0 ? exact : nearestcolour(rgba[0], rgba[1], rgba[2], rgba[3]));
   }
-
- private:
   static constexpr int slotbits = 12;
   struct Slot {
     std::uint32_t key = 0;
@@ -249,11 +249,12 @@ bool toscreen(const std::vector<std::uint8_t>& png, int cellwidth, bool dither, 
   if (!stored.indices.empty()) {
     std::array<std::uint8_t, 256> screenindex{};
     PaletteIndex palette;
-    ScreenColours colours;
     bool exact = true;
     for (std::size_t e = 0; e * 4 < stored.colours.size(); ++e) {
-      exact &= palette.of(&stored.colours[e * 4]) >= 0;
-      screenindex[e] = colours.search(&stored.colours[e * 4]);
+      const std::uint8_t* c = &stored.colours[e * 4];
+      const int i = palette.of(c);
+      exact &= i >= 0;
+      screenindex[e] = static_cast<std::uint8_t>(i >= 0 ? i : nearestcolour(c[0], c[1], c[2], c[3]));
     }
     if (exact || !dither) {
       const ScreenColumns columns(stored.width, cellwidth);
