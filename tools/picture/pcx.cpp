@@ -41,7 +41,7 @@ std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& indices) {
   // takes a count of its own). The rows are coded into room for that left
   // unfilled, so that only the pages the code takes are touched.
   const std::size_t room = 2 * static_cast<std::size_t>(width) * height;
-  const std::unique_ptr<std::uint8_t[]> coded(new std::uint8_t[room]);  // left unfilled
+  const std::unique_ptr<std::uint8_t[]> coded(new std::uint8_t[room]);
   std::uint8_t* at = coded.get();
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* p = &indices[static_cast<std::size_t>(y) * width];
