@@ -24,9 +24,10 @@ check "the package is a game: section games, its programs in /usr/games, none in
 check "its maintainer has an address off this machine" '! dpkg-deb -f "$deb" Maintainer | grep -qi localhost'
 depends=$(dpkg-deb -f "$deb" Depends)
 # Debian 13's libraries of the 64-bit time move have a t64 after the name.
-check "it depends on SDL2, GdkPixbuf, GLib, libpng, giflib and libansilove, not SDL2_image ($depends)" \
+check "it depends on SDL2, GdkPixbuf, GLib, libpng, giflib, libansilove and libgd, not SDL2_image ($depends)" \
   '[[ "$depends" == *libsdl2-2.0-0* && "$depends" == *libgdk-pixbuf-2.0-0* && "$depends" == *libglib2.0-0* &&
-     "$depends" == *libpng16-16* && "$depends" == *libgif7* && "$depends" == *libansilove1* && "$depends" != *sdl2-image* ]]'
+     "$depends" == *libpng16-16* && "$depends" == *libgif7* && "$depends" == *libansilove1* && "$depends" == *libgd3* &&
+     "$depends" != *sdl2-image* ]]'
 
 root="$work/root" admin="$work/root/var/lib/dpkg"
 mkdir -p "$admin/updates" "$admin/info" && : >"$admin/status"
