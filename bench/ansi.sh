@@ -14,7 +14,7 @@
 # ansilove program draws the whole art; make draws the screen's window of it.
 # With a second build directory, its make runs in the same interleaving, as
 # "before". Prints the machine's load, then Markdown table rows.
-#   bench/ansi.sh BUILD-DIRECTORY [BEFORE-BUILD-DIRECTORY] [PAIRS]   (default 11 pairs)
+#   bench/ansi.sh BUILD-DIRECTORY [BEFORE-BUILD-DIRECTORY] [PAIRS]   (default 21 pairs)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/packages.sh"
@@ -23,7 +23,7 @@ tool="$(realpath "$1/tools/af-zirud-picture")" makefixtures="$(realpath "$1/test
 artfiles="$(realpath "$1/bench/artfiles")"
 before=""
 [ -n "${2:-}" ] && before="$(realpath "$2/tools/af-zirud-picture")"
-pairs="${3:-11}"
+pairs="${3:-21}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
