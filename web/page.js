@@ -29,13 +29,19 @@ var afzPage = (function() {
   // while this script sets up the page: asked for before anything else here
   // (index.html's preload has it on its way already), not after the page's
   // set-up as the program's runtime would. The one-file page carries it.
+  // The instantiation reads its imports once the module is compiled, after
+  // this script has run: the runtime's are put in `imports` by then
+  // (instantiateWasm, which the runtime calls as this script ends).
   var wasmurl = !wasm && location.protocol !== 'file:' ? new URL(wasmname, ownsource).href : '';
-  var compiling = wasmurl && typeof WebAssembly === 'object' && typeof WebAssembly['compileStreaming'] === 'function' ?
-      WebAssembly['compileStreaming'](fetch(wasmurl, {credentials: 'same-origin'})) : null;
-  if (compiling) {
-    compiling.catch(function() {});  // taken up below, when the runtime asks for the program
-    Module['instantiateWasm'] = function(imports, receive) {
-      compiling
+  var imports = {};
+  var instantiating = wasmurl && typeof WebAssembly === 'object' &&
+      typeof WebAssembly['instantiateStreaming'] === 'function' ?
+      WebAssembly['instantiateStreaming'](fetch(wasmurl, {credentials: 'same-origin'}), imports) : null;
+  if (instantiating) {
+    instantiating.catch(function() {});  // taken up below, when the runtime asks for the program
+    Module['instantiateWasm'] = function(runtime, receive) {
+      for (var name in runtime) imports[name] = runtime[name];
+      instantiating
           .catch(function() {
             // Not compilable as it came (a site that serves it under another
             // type than application/wasm): compiled from its bytes.
@@ -43,17 +49,12 @@ var afzPage = (function() {
               if (!response.ok) throw new Error('HTTP ' + response.status + ' for ' + wasmname);
               return response.arrayBuffer();
             }).then(function(bytes) {
-              return WebAssembly.compile(bytes);
-            });
-          })
-          .then(function(module) {
-            return WebAssembly.instantiate(module, imports).then(function(instance) {
-              return {instance: instance, module: module};
+              return WebAssembly.instantiate(bytes, imports);
             });
           })
           // What the program does once it runs is not the WebAssembly's loading.
           .then(function(made) {
-            receive(made.instance, made.module);
+            receive(made['instance'], made['module']);
           }, abort);
       return {};  // the exports come with receive
     };
