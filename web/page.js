@@ -281,7 +281,9 @@ var afzPage = (function() {
   }
 
   function fetchpicture() {
-    var why = refused(name);
+    // The page's own picture's name needs no check; a name from the address
+    // does.
+    var why = asked ? refused(name) : '';
     if (why) return finish(refusal, 'Picture "' + shownname + '" refused: ' + why);
     // The page's own picture, beside it, is asked for by index.html itself
     // (a preload, which the fetch takes up), as early as the script. A name
