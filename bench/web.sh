@@ -37,7 +37,7 @@ kib() { echo "scale=1; $1 / 1024" | bc; }
 cat <<EOT
 | Web page without the picture and preview (HTML, CSS, icons, manifest, service worker, JS, WASM) | $plain B (goal: at most 100,000), gzipped $(kb $packed1) kB at level 1, $(kb $packed) kB at 6 (JS $(kb $js) kB, WASM $(kb $wasm) kB) |
 | Web page with the sample picture, as sent plain and gzipped | $(kib $withpicture) KiB, $(kib $withpicturepacked1) KiB at level 1, $(kib $withpicturepacked) KiB at 6 |
-| Web page, navigation to first painted row, 127.0.0.1, desktop | $(value firstpaint_ms) ms, floor.html $(value floor_firstpaint_ms) ms: $(value firstpaint_against_floor)x (goal: at most 1.5; medians of 7 in turns) |
+| Web page, navigation to first painted row, 127.0.0.1, desktop | $(value firstpaint_ms) ms, floor.html $(value floor_firstpaint_ms) ms: $(value firstpaint_against_floor)x (goal: at most 1.5; medians of $(value firstpaint_loads) in turns) |
 | ... on an emulated phone (CPU 4x slower) | $(value phone_firstpaint_ms) ms, floor.html $(value phone_floor_firstpaint_ms) ms: $(value phone_firstpaint_against_floor)x |
 | Web page, CPU of all browser processes while scrolling, $(value scroll_seconds) s | $(value scroll_cpu_percent) % of one core |
 | ... by process | $(value scroll_by_process) |

@@ -1,7 +1,7 @@
 // The page's costs in headless Chromium, served on 127.0.0.1:
 //   node web_bench.js PAGEDIR SECONDS CLOCKTICKS FLOOR.html
 // Prints "key value" lines: the time from navigation to the first painted
-// row (median of five loads), and the CPU of all the browser's processes
+// row (median of `loads` loads), and the CPU of all the browser's processes
 // while the dedication scrolls, split by process kind and thread, side by
 // side with FLOOR.html's (a still picture and a 640x13 band redrawn ten
 // times a second, the least a page can do to show the same), measured in
@@ -15,6 +15,9 @@ const [pagedir, secondsarg, ticksarg, floor] = process.argv.slice(2);
 const seconds = Number(secondsarg || 30), ticks = Number(ticksarg || 100);
 // Turns of each page, a share of the seconds each.
 const turns = 3;
+// Loads of each page for the first row, in turns: on a machine with other
+// work, single loads spread by some 10 ms around a desktop median of 30-70.
+const loads = 11;
 
 // The processes below `root` (and `root`), each with its kind: Chromium
 // names a child's role with --type= (renderer, gpu-process, utility), the
@@ -113,7 +116,7 @@ function median(values) {
                      ['phone', {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true}, 4]];
     for (const [device, options, slowdown] of devices) {
       const firstpaints = {page: [], floor: []};
-      for (let i = 0; i < 7; i++) {
+      for (let i = 0; i < loads; i++) {
         for (const [which, url] of [['page', `${server.url}/`], ['floor', `${server.url}/nopolicy/floor.html`]]) {
           if (which === 'floor' && !floor) continue;
           const page = await browser.browser.newPage(options);
@@ -128,6 +131,7 @@ function median(values) {
       }
       const prefix = device === 'desktop' ? '' : `${device}_`;
       console.log(`${prefix}firstpaint_ms ${median(firstpaints.page).toFixed(1)}`);
+      if (device === 'desktop') console.log(`firstpaint_loads ${loads}`);
       if (floor) {
         console.log(`${prefix}floor_firstpaint_ms ${median(firstpaints.floor).toFixed(1)}`);
         console.log(`${prefix}firstpaint_against_floor ${(median(firstpaints.page) / median(firstpaints.floor)).toFixed(2)}`);

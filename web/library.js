@@ -28,6 +28,13 @@ mergeInto(LibraryManager.library, {
   afz_picturewaitsaid: function() {
     return afzPage.picture.waitsaid();
   },
+  // Sleeps (under ASYNCIFY, as emscripten_sleep) until the picture's fetch
+  // has news or `ms` have passed.
+  afz_picturewait: function(ms) {
+    Asyncify.handleSleep(function(wakeUp) {
+      afzPage.picture.wait(ms, wakeUp);
+    });
+  },
   afz_pictureabandon: function() {
     afzPage.picture.abandon();
   },

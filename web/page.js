@@ -22,6 +22,43 @@ var afzPage = (function() {
   var embedded = document.getElementById('afz-picture');
   var script = document.currentScript;
   var wasmname = (script && script.getAttribute('data-wasm')) || 'af-zirud.wasm';
+  // Only the page's own script's errors count (below), and its WebAssembly
+  // lies beside it.
+  var ownsource = (script && script.src) || location.href;
+  // The WebAssembly is compiled as it comes, by the browser's own threads
+  // while this script sets up the page: asked for before anything else here
+  // (index.html's preload has it on its way already), not after the page's
+  // set-up as the program's runtime would. The one-file page carries it.
+  // The instantiation reads its imports once the module is compiled, after
+  // this script has run: the runtime's are put in `imports` by then
+  // (instantiateWasm, which the runtime calls as this script ends).
+  var wasmurl = !wasm && location.protocol !== 'file:' ? new URL(wasmname, ownsource).href : '';
+  var imports = {};
+  var instantiating = wasmurl && typeof WebAssembly === 'object' &&
+      typeof WebAssembly['instantiateStreaming'] === 'function' ?
+      WebAssembly['instantiateStreaming'](fetch(wasmurl, {credentials: 'same-origin'}), imports) : null;
+  if (instantiating) {
+    instantiating.catch(function() {});  // taken up below, when the runtime asks for the program
+    Module['instantiateWasm'] = function(runtime, receive) {
+      for (var name in runtime) imports[name] = runtime[name];
+      instantiating
+          .catch(function() {
+            // Not compilable as it came (a site that serves it under another
+            // type than application/wasm): compiled from its bytes.
+            return fetch(wasmurl, {credentials: 'same-origin'}).then(function(response) {
+              if (!response.ok) throw new Error('HTTP ' + response.status + ' for ' + wasmname);
+              return response.arrayBuffer();
+            }).then(function(bytes) {
+              return WebAssembly.instantiate(bytes, imports);
+            });
+          })
+          // What the program does once it runs is not the WebAssembly's loading.
+          .then(function(made) {
+            receive(made['instance'], made['module']);
+          }, abort);
+      return {};  // the exports come with receive
+    };
+  }
   // How much of the room a phone's whole-number scale must fill (fit, below).
   var fillsenough = 0.95;
 
@@ -65,7 +102,6 @@ var afzPage = (function() {
   };
   // Only the page's own script's errors: not an extension's, nor another
   // script's that a site put beside it.
-  var ownsource = (script && script.src) || location.href;
   addEventListener('error', function(event) {
     if (event.filename !== ownsource) return;
     fail('The show stopped on a script error: ' + event.message + (event.filename ? ' (' + event.filename + ':' +
@@ -144,6 +180,7 @@ var afzPage = (function() {
     }
     // Exactly 4 MiB is a whole picture; a byte beyond is one cut there.
     if (over) finish(cut, shownname + ': larger than ' + (limit >> 20) + ' MiB, read up to there only');
+    wake();
   }
 
   function finish(problem, note) {
@@ -157,8 +194,38 @@ var afzPage = (function() {
     // What went wrong is said at once, not only under the credits after a key.
     if (problem !== 0 && problem !== abandoned) sayfailure = note + '. The show goes on without the picture.';
     showline();
+    wake();
   }
 
+  // The program waiting for the picture (picture.wait) goes on as soon as
+  // the fetch has news for it (bytes, or the end), but once a frame at most,
+  // as its screen changes at most once a frame: news sooner than that after
+  // its last wait is taken up when this wait's time is over.
+  var waking = null, wokenat = -Infinity;
+  function wake() {
+    if (!waking || performance.now() - wokenat < waking.ms) return;
+    try {
+      waking.resume();
+    } catch (error) {
+      // The program's own failure, thrown where the page's error handler sees
+      // it rather than into the fetch's promise.
+      setTimeout(function() {
+        throw error;
+      });
+    }
+  }
+  // Hands the thread back until the fetch has news or `ms` have passed.
+  picture.wait = function(ms, resume) {
+    var timer = setTimeout(function() {
+      waking.resume();
+    }, ms);
+    waking = {ms: ms, resume: function() {
+      clearTimeout(timer);
+      waking = null;
+      wokenat = performance.now();
+      resume();
+    }};
+  };
   picture.state = function() {
     return nofile ? 2 : answered ? 1 : 0;
   };
@@ -214,7 +281,9 @@ var afzPage = (function() {
   }
 
   function fetchpicture() {
-    var why = refused(name);
+    // The page's own picture's name needs no check; a name from the address
+    // does.
+    var why = asked ? refused(name) : '';
     if (why) return finish(refusal, 'Picture "' + shownname + '" refused: ' + why);
     // The page's own picture, beside it, is asked for by index.html itself
     // (a preload, which the fetch takes up), as early as the script. A name
@@ -327,7 +396,10 @@ var afzPage = (function() {
     tube.style.height = screen.height * scale + 'px';
   }
   addEventListener('resize', fit);
-  fit();
+  // Measured in the browser's next frame, where it lays the page out anyway,
+  // and before it paints: read now, the sizes would make it lay out the page
+  // and its text at once, in the script that starts the program.
+  requestAnimationFrame(fit);
 
   // Under reduced motion the show waits for a gesture, the page's own (not a
   // keystroke for the show): a key, a click or a tap anywhere, or the button.

@@ -362,6 +362,24 @@ async function cannotrun(browser, base) {
   }
 }
 
+// A site that serves the WebAssembly under a type of its own (a server with
+// no .wasm in its types answers application/octet-stream), which the browser
+// does not compile as it comes: the page compiles it from its bytes instead,
+// and the show runs.
+async function othertype(browser, base) {
+  const run = await open(browser, null);
+  const {page} = run;
+  await page.route(/\.wasm$/, async (route) => {
+    const response = await route.fetch();
+    await route.fulfill({response, contentType: 'application/octet-stream'});
+  });
+  await page.goto(`${base}/show/`);
+  const painted = await untilmatches(page, `${base}/sample.png`, [band], 10);
+  check('a WebAssembly served as application/octet-stream runs all the same', painted.differing === 0 && run.errors === 0,
+        `${painted.differing} pixels differ, ${run.errors} errors`, run);
+  await page.close();
+}
+
 // The one-file page's own policy: it runs, and it reaches nothing.
 async function singlepolicy(browser, base, site) {
   const run = await open(browser, `file://${site}/single.html`);
@@ -394,6 +412,7 @@ async function singlepolicy(browser, base, site) {
     const show = `${server.url}/show/`;
     await boxes(browser.browser, show, site);
     await browserkeys(browser.browser, show);
+    await othertype(browser.browser, server.url);
     await axe(browser.browser, show);
     await preview(browser.browser, server.url, site);
     await layoutshift(browser.browser, show);

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/hosts/browser/browserpage.h"
 #include "platform/hosts/stage/changedbox.h"
@@ -24,8 +23,9 @@ namespace {
 // of the dedication), so that a key is taken no later than this.
 constexpr double idlewaitms = 100;
 constexpr int lightgrey = 7;
-// A wait for the picture's bytes hands the thread back for about a frame
-// (16.7 ms at 59.94 Hz) at a time: what arrived paints at the display's pace.
+// A wait for the picture's bytes hands the thread back until they come, for
+// about a frame (16.7 ms at 59.94 Hz) at most: what arrived paints at the
+// display's pace, and the first bytes are taken up at once.
 constexpr unsigned waitslicems = 16;
 // The key code and its text, as the page's script writes them for afz_key:
 // KeyboardEvent.code names are short ASCII, a key's text one character.
@@ -108,7 +108,7 @@ class BrowserHost final : public Host {
   Pacer pacer_;
   // What the canvas shows (640x480 indices; a new canvas is black), the text
   // screen's dots as drawn next, and those on the 640x480 screen.
-  std::vector<std::uint8_t> shown_ = std::vector<std::uint8_t>(vga::width * vga::height);
+  Buffer<std::uint8_t> shown_ = Buffer<std::uint8_t>(new std::uint8_t[vga::width * vga::height]());
   Buffer<std::uint8_t> textdots_ = Buffer<std::uint8_t>(new std::uint8_t[textmode::width * textmode::height]);
   Buffer<std::uint8_t> textpixels_ = Buffer<std::uint8_t>(new std::uint8_t[vga::width * vga::height]);
   bool graphics_ = false, ended_ = false;
@@ -120,9 +120,9 @@ class BrowserHost final : public Host {
 // (changedbox.h says why), and nothing when none do.
 void BrowserHost::show(const std::uint8_t* indices, Span rows) {
   constexpr int width = vga::width;
-  const Rect box = changedbox(indices, shown_.data(), width, rows);
+  const Rect box = changedbox(indices, shown_.get(), width, rows);
   if (box.w == 0) return;
-  copybox(indices, shown_.data(), width, box);
+  copybox(indices, shown_.get(), width, box);
   for (int y = box.y; y < box.y + box.h; ++y)
     for (int x = box.x; x < box.x + box.w; ++x) pixels_[y * width + x] = colours_[indices[y * width + x] & 0x0F];
   afz_present(reinterpret_cast<const std::uint8_t*>(pixels_.get()), box.x, box.y, box.w, box.h);
@@ -155,7 +155,7 @@ void BrowserHost::presenttext(const Console& console) {
 // long after the last bytes came (it paints them at the display's pace).
 bool BrowserHost::waitforbytes() {
   present(*machine_);
-  emscripten_sleep(waitslicems);
+  afz_picturewait(waitslicems);
   // Time spent waiting is no emulated time: the show goes on from now.
   pacer_.restart();
   const double said = afz_picturewaitsaid();

@@ -32,5 +32,8 @@ int afz_pictureread(void* to, int size);
 int afz_pictureproblem();
 void afz_picturenote(char* utf8, int size);
 void afz_pictureabandon();
+// Hands the thread back to the browser until more of the picture has come
+// (or its fetch has ended), or `ms` have passed.
+void afz_picturewait(unsigned ms);
 double afz_picturewaitsaid();
 }
