@@ -115,10 +115,15 @@ function median(values) {
     const devices = [['desktop', {viewport: {width: 1280, height: 1024}}, 1],
                      ['phone', {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true}, 4]];
     for (const [device, options, slowdown] of devices) {
-      const firstpaints = {page: [], floor: []};
+      // With floor.html, the floors under the page's policy beside it when
+      // bench/web.sh has put them there.
+      const firstpaints = {page: [], floor: [], floorscript: [], floorwasm: []};
+      const pages = [['page', `${server.url}/`]];
+      if (floor) pages.push(['floor', `${server.url}/nopolicy/floor.html`]);
+      for (const which of ['floorscript', 'floorwasm'])
+        if (floor && fs.existsSync(path.join(pagedir, `${which}.html`))) pages.push([which, `${server.url}/${which}.html`]);
       for (let i = 0; i < loads; i++) {
-        for (const [which, url] of [['page', `${server.url}/`], ['floor', `${server.url}/nopolicy/floor.html`]]) {
-          if (which === 'floor' && !floor) continue;
+        for (const [which, url] of pages) {
           const page = await browser.browser.newPage(options);
           const cdp = await page.context().newCDPSession(page);
           await cdp.send('Emulation.setCPUThrottlingRate', {rate: slowdown});
@@ -135,6 +140,11 @@ function median(values) {
       if (floor) {
         console.log(`${prefix}floor_firstpaint_ms ${median(firstpaints.floor).toFixed(1)}`);
         console.log(`${prefix}firstpaint_against_floor ${(median(firstpaints.page) / median(firstpaints.floor)).toFixed(2)}`);
+        for (const which of ['floorscript', 'floorwasm']) {
+          if (firstpaints[which].length === 0) continue;
+          console.log(`${prefix}${which}_firstpaint_ms ${median(firstpaints[which]).toFixed(1)}`);
+          console.log(`${prefix}${which}_against_floor ${(median(firstpaints[which]) / median(firstpaints.floor)).toFixed(2)}`);
+        }
       }
     }
 
