@@ -1,7 +1,9 @@
 #include "tools/picture/pcx.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 
 #include "platform/vga.h"
@@ -10,6 +12,24 @@ namespace tools::pcx {
 namespace {
 
 constexpr std::uint8_t runflag = 0xC0, maxrun = 0x3F;
+
+// Where the run of *p's value that starts at p ends, at `limit` at the
+// latest: eight bytes are compared at a time, the first that differs found
+// by its place in the word (memory order is the word's low bytes first on
+// the little-endian machines the tool is built for).
+const std::uint8_t* runend(const std::uint8_t* p, const std::uint8_t* limit) {
+  const std::uint8_t value = *p++;
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint64_t same = value * 0x0101010101010101u;
+    for (; limit - p >= 8; p += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      if (const std::uint64_t differ = word ^ same) return p + std::countr_zero(differ) / 8;
+    }
+  }
+  while (p < limit && *p == value) ++p;
+  return p;
+}
 
 void put16(std::vector<std::uint8_t>& out, std::size_t at, int value) {
   out[at] = static_cast<std::uint8_t>(value & 0xFF);
@@ -48,9 +68,7 @@ std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& indices) {
     const std::uint8_t* const end = p + width;
     while (p < end) {
       const std::uint8_t value = *p;
-      const std::uint8_t* const limit = p + std::min<std::ptrdiff_t>(maxrun, end - p);
-      const std::uint8_t* q = p + 1;
-      while (q < limit && *q == value) ++q;
+      const std::uint8_t* const q = runend(p, p + std::min<std::ptrdiff_t>(maxrun, end - p));
       const auto n = static_cast<std::uint8_t>(q - p);
       if (n > 1 || value >= runflag) *at++ = runflag | n;
       *at++ = value;
