@@ -15,12 +15,21 @@
 namespace io {
 namespace {
 
+// libpng's reason for an error, which onerror writes into the caller's
+// buffer of this size (libpng's error pointer) before it leaves by longjmp.
+constexpr std::size_t reasonsize = 160;
+void onerror(png_structp png, png_const_charp message) {
+  std::snprintf(static_cast<char*>(png_get_error_ptr(png)), reasonsize, "%s", message);
+  png_longjmp(png, 1);
+}
+void onwarning(png_structp, png_const_charp) {}
+
 // What libpng's callbacks leave for the caller; plain data, since libpng
 // leaves by longjmp.
 struct Sink {
   std::vector<std::uint8_t>* png;
-  bool full = false;       // the buffer could not grow
-  char message[160] = "";  // libpng's own reason otherwise
+  bool full = false;              // the buffer could not grow
+  char message[reasonsize] = "";  // libpng's own reason otherwise
 };
 
 void writebytes(png_structp png, png_bytep data, std::size_t size) {
@@ -33,13 +42,6 @@ void writebytes(png_structp png, png_bytep data, std::size_t size) {
   }
 }
 void noflush(png_structp) {}
-
-void onerror(png_structp png, png_const_charp message) {
-  auto* sink = static_cast<Sink*>(png_get_error_ptr(png));
-  std::snprintf(sink->message, sizeof sink->message, "%s", message);
-  png_longjmp(png, 1);
-}
-void onwarning(png_structp, png_const_charp) {}
 
 // The picture as it goes into the file: its colours, most used first, and
 // each pixel's place among them packed at `bits` a pixel, the leftmost pixel
@@ -111,7 +113,7 @@ bool encodeat(Packed& packed, int width, int height, int level, std::vector<std:
   std::vector<png_bytep> rows(static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) rows[y] = &packed.rows[static_cast<std::size_t>(y) * packed.stride];
   Sink sink{&out};
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, onerror, onwarning);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, sink.message, onerror, onwarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   const bool written = info != nullptr && encode(png, info, rows.data(), width, height, packed, level, sink);
   png_destroy_write_struct(&png, &info);
@@ -156,6 +158,12 @@ bool writepalettepng(std::FILE* out, const std::uint8_t* indices, int width, int
 }
 
 namespace {
+// Why a PNG of `width` x `height` is not decoded.
+std::string toolarge(std::uint32_t width, std::uint32_t height, std::int64_t maxpixels) {
+  return "declares " + std::to_string(width) + "x" + std::to_string(height) + " pixels, more than " +
+         std::to_string(maxpixels / 1'000'000) + " megapixels";
+}
+
 // Begins reading, refusing a PNG past `maxpixels` before any pixel is
 // decoded. Only the pixel count is bounded: a long piece of text-mode art is
 // a tall but honest image.
@@ -164,8 +172,7 @@ bool beginread(png_image& png, const std::uint8_t* data, std::size_t size, std::
   if (!png_image_begin_read_from_memory(&png, data, size)) return failwith(why, png.message);
   if (static_cast<std::int64_t>(png.width) * png.height > maxpixels) {
     png_image_free(&png);
-    return failwith(why, "declares " + std::to_string(png.width) + "x" + std::to_string(png.height) +
-                             " pixels, more than " + std::to_string(maxpixels / 1'000'000) + " megapixels");
+    return failwith(why, toolarge(png.width, png.height, maxpixels));
   }
   return true;
 }
@@ -197,7 +204,7 @@ struct MemoryReader {
   const std::uint8_t* data;
   std::size_t size;
   std::size_t at = 0;
-  char message[160] = "";
+  char message[reasonsize] = "";
 };
 
 void readmemory(png_structp png, png_bytep out, std::size_t count) {
@@ -205,12 +212,6 @@ void readmemory(png_structp png, png_bytep out, std::size_t count) {
   if (count > from->size - from->at) png_error(png, "the PNG data ends too soon");
   std::memcpy(out, from->data + from->at, count);
   from->at += count;
-}
-
-void onreaderror(png_structp png, png_const_charp message) {
-  auto* from = static_cast<MemoryReader*>(png_get_error_ptr(png));
-  std::snprintf(from->message, sizeof from->message, "%s", message);
-  png_longjmp(png, 1);
 }
 
 struct PaletteHeader {
@@ -282,7 +283,7 @@ void spread(png_bytepp rows, int width, int height, int bits, std::uint8_t* out)
 bool decodeindexedpng(const std::uint8_t* data, std::size_t size, std::int64_t maxpixels, IndexedImage& image,
                       std::string& why) {
   MemoryReader from{data, size};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &from, onreaderror, onwarning);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, from.message, onerror, onwarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   const auto fail = [&](const std::string& reason) {
     png_destroy_read_struct(&png, &info, nullptr);
@@ -297,8 +298,7 @@ bool decodeindexedpng(const std::uint8_t* data, std::size_t size, std::int64_t m
     return true;
   }
   if (static_cast<std::int64_t>(header.width) * header.height > maxpixels)
-    return fail("declares " + std::to_string(header.width) + "x" + std::to_string(header.height) +
-                " pixels, more than " + std::to_string(maxpixels / 1'000'000) + " megapixels");
+    return fail(toolarge(header.width, header.height, maxpixels));
   std::vector<png_byte> stored(header.rowbytes * header.height);
   std::vector<png_bytep> rows(header.height);
   for (png_uint_32 y = 0; y < header.height; ++y) rows[y] = &stored[y * header.rowbytes];

@@ -14,6 +14,7 @@
 #include "tools/read/ansilove.h"
 #include "tools/read/artlayout.h"
 #include "tools/read/convert.h"
+#include "tools/read/remembered.h"
 #include "tools/read/sauce.h"
 #include "tools/read/wording.h"
 
@@ -155,17 +156,15 @@ class PaletteIndex {
 
 // The screen's colour for each colour of the art: its index where it is
 // one of the 16, else the nearest, as topicture takes an undithered pixel
-// (nearestcolour). A slot remembers the last colour that fell in it, so that
+// (nearestcolour), remembered by the colour's RGBA (remembered.h), so that
 // 24-bit art searches each of its colours about once, not each pixel.
 class ScreenColours {
  public:
   std::uint8_t of(const std::uint8_t* rgba) {
     std::uint32_t key;
     std::memcpy(&key, rgba, sizeof key);
-    // Fibonacci hashing: the top bits of the key times 2^32 / phi.
-    Slot& slot = slots_[(key * 2654435769u) >> (32 - slotbits)];
-    if (!slot.used || slot.key != key) slot = {key, true, search(rgba)};
-    return slot.index;
+    // Fibonacci hashing: the top 12 bits of the key times 2^32 / phi.
+    return memory_.answer(key, (key * 2654435769u) >> 20, [&] { return search(rgba); });
   }
 
  private:
@@ -173,14 +172,8 @@ class ScreenColours {
     const int exact = palette_.of(rgba);
     return static_cast<std::uint8_t>(exact >= 0 ? exact : nearestcolour(rgba[0], rgba[1], rgba[2], rgba[3]));
   }
-  static constexpr int slotbits = 12;
-  struct Slot {
-    std::uint32_t key = 0;
-    bool used = false;
-    std::uint8_t index = 0;
-  };
   PaletteIndex palette_;
-  std::vector<Slot> slots_ = std::vector<Slot>(std::size_t{1} << slotbits);
+  Remembered<std::uint32_t, std::uint8_t> memory_;
 };
 
 // Which rendered dot each screen column shows: in 9-dot cells each cell's
@@ -262,10 +255,7 @@ bool toscreen(const std::vector<std::uint8_t>& png, int cellwidth, bool dither, 
       for (int y = 0; y < std::min(screenheight, stored.height); ++y) {
         const std::uint8_t* from = &stored.indices[static_cast<std::size_t>(y) * stored.width];
         std::uint8_t* to = &indices[static_cast<std::size_t>(y) * screenwidth];
-        if (cellwidth == 8)  // every dot shown, in its own column
-          for (int x = 0; x < columns.count; ++x) to[x] = screenindex[from[x]];
-        else
-          for (int x = 0; x < columns.count; ++x) to[x] = screenindex[from[columns.source[x]]];
+        for (int x = 0; x < columns.count; ++x) to[x] = screenindex[from[columns.source[x]]];
       }
       return true;
     }

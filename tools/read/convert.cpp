@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/vga.h"
+#include "tools/read/remembered.h"
 
 namespace tools {
 namespace {
@@ -111,12 +112,9 @@ const Palette& standard() {
 }
 
 // The nearest colours found so far, by the exact bits of the light they were
-// found for: an image with few colours (art, a palette image, a flat drawing)
-// asks the same few questions for every pixel, and a remembered answer is
-// the one the search would give again. A slot holds the last colour that
-// fell in it. Dithering makes nearly every pixel's light its own, so its
-// answers are seldom found here, but those found are as exact.
-class Remembered {
+// found for (remembered.h). Dithering makes nearly every pixel's light its
+// own, so its answers are seldom found there, but those found are as exact.
+class NearestRemembered {
  public:
   int nearest(const Palette& p, Linear c) {
     const std::array<std::uint32_t, 3> key{bitsas<std::uint32_t>(c.r), bitsas<std::uint32_t>(c.g),
@@ -124,17 +122,11 @@ class Remembered {
     // FNV-1a's multiplier, over the three words.
     std::uint32_t hash = 2166136261u;
     for (const std::uint32_t word : key) hash = (hash ^ word) * 16777619u;
-    Slot& slot = slots[(hash ^ hash >> 16) % slots.size()];
-    if (slot.index < 0 || slot.key != key) slot = {key, p.nearest(c)};
-    return slot.index;
+    return memory_.answer(key, hash ^ hash >> 16, [&] { return p.nearest(c); });
   }
 
  private:
-  struct Slot {
-    std::array<std::uint32_t, 3> key{};
-    int index = -1;
-  };
-  std::vector<Slot> slots = std::vector<Slot>(4096);
+  Remembered<std::array<std::uint32_t, 3>, int> memory_;
 };
 
 // The image scaled into 640x480 linear light, black around it.
@@ -176,7 +168,7 @@ std::vector<std::uint8_t> topicture(const Image& image, bool dither) {
   const Palette& p = standard();
   std::vector<Linear> light = fit(image);
   std::vector<std::uint8_t> indices(W * H);
-  Remembered remembered;
+  NearestRemembered remembered;
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
       Linear& c = light[y * W + x];
